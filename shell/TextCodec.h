@@ -1,0 +1,17 @@
+#pragma once
+// Core texts are Windows-1252 bytes: one byte, one character. This pair is the only place where
+// they meet Unicode (UTF-8), at the edge to the window system, files named by the user and tests.
+
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+// Every byte maps to one code point; the five bytes that Windows-1252 leaves undefined
+// (81, 8D, 8F, 90, 9D) map to the C1 controls of the same value, as Windows does.
+std::string Cp1252ToUtf8(std::string_view ansi);
+
+// Code points outside Windows-1252 become "?"; malformed UTF-8 bytes become "?" too.
+std::string Utf8ToCp1252(std::string_view utf8);
+
+} // namespace vx

@@ -1,0 +1,70 @@
+#pragma once
+// A screen that records what the core shows and answers from a script.
+
+#include <deque>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "shell/Screen.h"
+
+namespace vx::test {
+
+class ScriptedScreen : public Screen {
+public:
+    struct Message {
+        std::string title, text;
+        bool success;
+    };
+
+    void SystemMessageBox(const std::string& text, const std::string& title) override {
+        systemBoxes.push_back({title, text, false});
+    }
+    void ShowMessage(const std::string& title, const std::string& text, bool success) override {
+        messages.push_back({title, text, success});
+    }
+    std::string AskYesNo(const std::string& question, Face face) override {
+        questions.push_back(question);
+        faces.push_back(face);
+        if (onQuestion) onQuestion(question);
+        if (answers.empty()) return "No";
+        std::string a = answers.front();
+        answers.pop_front();
+        return a;
+    }
+    void SetStatusLine(StatusWindow w, int line, const std::string& text) override {
+        statusLines[{w, line}] = text;
+        statusLog.push_back(text);
+    }
+    void ShowStatus(StatusWindow w) override { shown[w] = true; }
+    void HideStatus(StatusWindow w) override { shown[w] = false; }
+    void SetProgress(int minimum, int maximum, int value) override {
+        progressMin = minimum;
+        progressMax = maximum;
+        progressValue = value;
+    }
+    void SetProgressVisible(bool visible) override { progressVisible = visible; }
+    std::string ReplySlot(StatusWindow w) override { return slots[w]; }
+    void SetReplySlot(StatusWindow w, const std::string& text) override { slots[w] = text; }
+    void DoEvents() override {
+        ++turns;
+        if (onDoEvents) onDoEvents();
+    }
+
+    std::vector<Message> systemBoxes, messages;
+    std::vector<std::string> questions;
+    std::vector<Face> faces;
+    std::deque<std::string> answers;                 // replies to AskYesNo, in order ("No" when empty)
+    std::function<void(const std::string&)> onQuestion;
+    std::function<void()> onDoEvents;                // lets a test act "while the window system runs"
+    std::map<std::pair<StatusWindow, int>, std::string> statusLines;
+    std::vector<std::string> statusLog;
+    std::map<StatusWindow, bool> shown;
+    std::map<StatusWindow, std::string> slots;
+    int progressMin = 0, progressMax = 0, progressValue = 0;
+    bool progressVisible = false;
+    int turns = 0;
+};
+
+} // namespace vx::test

@@ -1,0 +1,14 @@
+#pragma once
+// The edge between core texts (Windows-1252 bytes) and Qt's QString.
+
+#include <QString>
+#include <string>
+
+#include "shell/TextCodec.h"
+
+namespace vx {
+
+inline QString ToQString(const std::string& ansi) { return QString::fromStdString(Cp1252ToUtf8(ansi)); }
+inline std::string FromQString(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+
+} // namespace vx
