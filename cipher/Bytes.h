@@ -1,0 +1,38 @@
+#pragma once
+// Byte sequences of the cipher library, the text/byte conversion and its numbered errors.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/RunTimeError.h"
+
+namespace vx {
+
+// A zero-based sequence of unsigned bytes; an empty vector is the empty sequence.
+using Bytes = std::vector<std::uint8_t>;
+
+// One cipher block.
+using Block16 = std::array<std::uint8_t, 16>;
+
+// Zeroes n bytes in a way the optimiser may not drop as a dead store.
+inline void SecureZero(void* data, std::size_t n) noexcept {
+    if (n == 0) return;
+    std::memset(data, 0, n);
+    asm volatile("" : : "r"(data) : "memory");
+}
+
+// Core texts are Windows-1252 bytes already, so the ANSI conversion is a plain byte copy.
+inline Bytes TextToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
+inline std::string BytesToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
+
+// A numbered error of the cipher library: number kUserErrorBase + n.
+inline RunTimeError CipherError(int n, std::string source, std::string description) {
+    return RunTimeError(kUserErrorBase + n, std::move(source), std::move(description));
+}
+
+} // namespace vx
