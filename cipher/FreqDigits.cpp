@@ -1,6 +1,7 @@
 #include "cipher/FreqDigits.h"
 
 #include <random>
+#include <stdexcept>
 
 namespace vx {
 
@@ -55,10 +56,7 @@ int DrawStartDigit() {
 
 } // namespace
 
-std::string FreqEncryptText(std::string_view text) {
-    if (text.empty() || IsMarked(text)) return std::string(text);
-    return FreqTildeEncode(text);
-}
+std::string FreqEncryptText(std::string_view text) { return FreqTildeEncode(text); }
 
 std::string FreqDecryptText(std::string_view text, const Freq2PrfHex& prf) {
     if (text.empty()) return {};
@@ -79,6 +77,7 @@ std::string FreqTildeEncode(std::string_view text, const std::array<int, 4>& sta
     std::string token(1, kTildeMark);
     std::size_t row = 0;
     for (const int d : startDigits) {
+        if (d < 0 || d > 9) throw std::invalid_argument("FreqTildeEncode: a start digit is not 0 to 9");
         token += static_cast<char>('0' + d);
         row += static_cast<std::size_t>(d);
     }

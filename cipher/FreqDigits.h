@@ -27,7 +27,7 @@ std::string FreqEncryptText(std::string_view text);
 std::string FreqDecryptText(std::string_view text, const Freq2PrfHex& prf = {});
 
 std::string FreqTildeEncode(std::string_view text);
-// The same with the four start digits given (each 0..9) instead of drawn.
+// The same with the four start digits given instead of drawn (each 0..9, else std::invalid_argument).
 std::string FreqTildeEncode(std::string_view text, const std::array<int, 4>& startDigits);
 std::string FreqTildeDecode(std::string_view text);
 

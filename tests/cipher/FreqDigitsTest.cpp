@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,8 @@ TEST(FreqTilde, TheWalkFollowsTheWorkedRows) {
         EXPECT_EQ(FreqTildeDecode(token), c.plain) << token;
         EXPECT_EQ(FreqDecryptText(token), c.plain) << token;
     }
+    EXPECT_THROW(FreqTildeEncode("1", {0, 0, 10, 0}), std::invalid_argument);
+    EXPECT_THROW(FreqTildeEncode("1", {-1, 0, 0, 0}), std::invalid_argument);
 }
 
 TEST(FreqTilde, EncryptTextMakesATokenFiveCharactersLonger) {
