@@ -1,21 +1,267 @@
 #include "shell/TextHelpers.h"
 
-namespace vx {
+#include <array>
+#include <charconv>
+#include <cmath>
 
-std::string DblStr(double, ErrorLog&) { return "0"; }
-std::string CheckNumberStrn(std::string_view, ErrorLog&) { return ""; }
-std::string CheckValueStrn(std::string_view, double, double, std::int32_t, ErrorLog&) { return ""; }
-std::string ReplaceText(std::string_view text, std::string_view, std::string_view, bool) { return std::string(text); }
-std::string TrimTrailingCommas(std::string_view text) { return std::string(text); }
-std::int32_t ClampLong(std::int32_t value, std::int32_t, std::int32_t) { return value; }
-std::string SecondsToHMS(double, ErrorLog&) { return "00:00:00"; }
-std::int32_t ArrayUpperBound(std::size_t size, std::int32_t, ErrorLog&) { return static_cast<std::int32_t>(size) - 1; }
-bool IsNumberText(std::string_view, bool) { return false; }
-std::string FileBaseName(std::string_view, bool) { return ""; }
-std::string UpperCaseMatches(std::string_view text, std::string_view) { return std::string(text); }
-std::string FilterNameChars(std::string_view text, std::string_view) { return std::string(text); }
-std::string CleanNumberStrn(std::string_view, ErrorLog&) { return "0"; }
-std::string ToTimeValues(std::int64_t) { return ""; }
-std::string DateTimeStamp(Clock&, bool, bool) { return ""; }
+#include "shell/LeadingNumber.h"
+#include "shell/Paths.h"
+#include "shell/RunTimeError.h"
+
+namespace vx {
+namespace {
+
+constexpr int kSignificantDigits = 15;
+
+// The decimal digits of |value| rounded to `digits` significant digits (1 to 17), and the power
+// of ten of the first one. Locale-free: to_chars never looks at the decimal mark of any locale.
+struct Digits {
+    std::string mantissa;
+    int exponent = 0;
+};
+
+Digits ScientificDigits(double value, int digits) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), std::fabs(value),
+                                      std::chars_format::scientific, digits - 1);
+    const std::string_view text(buffer.data(), static_cast<std::size_t>(result.ptr - buffer.data()));
+    const std::size_t e = text.find('e');
+    Digits out;
+    for (char c : text.substr(0, e))
+        if (c != '.') out.mantissa += c;
+    const std::string_view power = text.substr(e + 1);
+    std::from_chars(power.data() + (power[0] == '+' ? 1 : 0), power.data() + power.size(), out.exponent);
+    return out;
+}
+
+// Plain decimal text of a finite value: at most 15 significant digits, at most maxDecimals after
+// the point (the last one rounded), no exponent, no trailing fraction zeros, no point without
+// digits after it. The value is rounded once, to whichever limit bites first.
+std::string PlainDecimal(double value, int maxDecimals, bool zeroBeforePoint) {
+    if (value == 0) return "0";
+    Digits d = ScientificDigits(value, kSignificantDigits);
+    if (kSignificantDigits - 1 - d.exponent > maxDecimals) {
+        const int digits = maxDecimals + 1 + d.exponent; // significant digits left above the limit
+        if (digits >= 1) {
+            d = ScientificDigits(value, digits);
+        } else if (digits == 0) {
+            // Below one unit of the last place: it rounds up to that unit from half of it on.
+            // Forty digits tell any double from the exact half, which no double equals.
+            const Digits fine = ScientificDigits(value, 40);
+            if (fine.exponent < -maxDecimals - 1 || fine.mantissa[0] < '5') return "0";
+            d = {"1", -maxDecimals};
+        } else {
+            return "0";
+        }
+    }
+    while (d.mantissa.size() > 1 && d.mantissa.back() == '0') d.mantissa.pop_back();
+
+    std::string out = value < 0 ? "-" : "";
+    const int integerDigits = d.exponent + 1;
+    if (integerDigits > 0) {
+        const auto n = static_cast<std::size_t>(integerDigits);
+        if (d.mantissa.size() <= n) {
+            out += d.mantissa;
+            out.append(n - d.mantissa.size(), '0');
+            return out;
+        }
+        out += d.mantissa.substr(0, n);
+        out += '.';
+        out += d.mantissa.substr(n);
+        return out;
+    }
+    if (zeroBeforePoint) out += '0';
+    out += '.';
+    out.append(static_cast<std::size_t>(-integerDigits), '0');
+    out += d.mantissa;
+    return out;
+}
+
+std::string ShortNumberText(double value) {
+    std::array<char, 64> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value);
+    return std::string(buffer.data(), result.ptr);
+}
+
+char UpperAnsiChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
+    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 32); // à..þ, not ÷
+    switch (b) {
+    case 0x9A: return '\x8A'; // š
+    case 0x9C: return '\x8C'; // œ
+    case 0x9E: return '\x8E'; // ž
+    case 0xFF: return '\x9F'; // ÿ
+    default: return c;
+    }
+}
+
+// Position of the first occurrence of `search` in `text` at or after `from`, or npos.
+std::size_t Find(std::string_view text, std::string_view search, std::size_t from, bool ignoreCase) {
+    if (!ignoreCase) return text.find(search, from);
+    for (std::size_t i = from; i + search.size() <= text.size(); ++i) {
+        std::size_t k = 0;
+        while (k < search.size() && UpperAnsiChar(text[i + k]) == UpperAnsiChar(search[k])) ++k;
+        if (k == search.size()) return i;
+    }
+    return std::string_view::npos;
+}
+
+// Round half to even at the given number of decimal places.
+double RoundHalfEven(double value, std::int32_t places) {
+    if (places < 0) throw RunTimeError(5, "CheckValueStrn", "Invalid procedure call or argument");
+    const double scale = std::pow(10.0, places);
+    const double scaled = value * scale;
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 0x1p52) return value; // no fraction left to round
+    return std::nearbyint(scaled) / scale; // the default rounding mode is to nearest, ties to even
+}
+
+std::string TwoDigits(std::int64_t value) {
+    std::string text = std::to_string(value);
+    return text.size() < 2 ? "0" + text : text;
+}
+
+} // namespace
+
+std::string DblStr(double DblIn, ErrorLog& log) {
+    if (!std::isfinite(DblIn)) {
+        log.LogError("DblStr", ShortNumberText(DblIn), "The number is not finite");
+        return "0";
+    }
+    return PlainDecimal(DblIn, 48, false);
+}
+
+std::string CheckNumberStrn(std::string_view text, ErrorLog& log) {
+    try {
+        const double value = LeadingNumber(text);
+        if (std::fabs(value) >= 0x1p96) throw RunTimeError(6, "CheckNumberStrn", "Overflow");
+        return PlainDecimal(value, 28, true);
+    } catch (const RunTimeError& e) {
+        log.LogError("CheckNumberStrn", e.Source(), e.Description());
+        return "";
+    }
+}
+
+std::string CheckValueStrn(std::string_view text, double minimum, double maximum, std::int32_t places,
+                           ErrorLog& log) {
+    try {
+        if (text.empty()) return DblStr(minimum, log);
+        double v = LeadingNumber(CheckNumberStrn(text, log));
+        if (v < minimum) v = minimum;
+        if (v > maximum) v = maximum;
+        return DblStr(RoundHalfEven(v / 3, places) * 3, log);
+    } catch (const RunTimeError& e) {
+        log.LogError("CheckValueStrn", e.Source(), e.Description());
+        return "";
+    }
+}
+
+std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,
+                        bool ignoreCase) {
+    std::string out(text);
+    if (text.empty() || search.empty() || search.size() > text.size()) return out;
+    // A replacement that holds the search text would be found again for ever: such a call
+    // replaces each occurrence of the original text once instead.
+    const bool once = Find(replacement, search, 0, ignoreCase) != std::string_view::npos;
+    std::size_t at = Find(out, search, 0, ignoreCase);
+    while (at != std::string::npos) {
+        out.replace(at, search.size(), replacement);
+        // Searching again from the start finds nothing before the changed part but an occurrence
+        // that reaches into it, so the search may resume just before it.
+        const std::size_t from = once ? at + replacement.size()
+                                       : (at + 1 >= search.size() ? at + 1 - search.size() : 0);
+        at = Find(out, search, from, ignoreCase);
+    }
+    return out;
+}
+
+std::string TrimTrailingCommas(std::string_view text) {
+    while (!text.empty() && text.back() == ',') text.remove_suffix(1);
+    return std::string(text);
+}
+
+std::int32_t ClampLong(std::int32_t value, std::int32_t low, std::int32_t high) {
+    if (value < low) value = low;
+    if (value > high) value = high;
+    return value;
+}
+
+std::string SecondsToHMS(double seconds, ErrorLog& log) {
+    if (seconds < 0) seconds = 0;
+    const double hours = std::trunc(seconds / 3600);
+    const double minutes = std::trunc(seconds / 60 - hours * 60);
+    const double secs = std::trunc(seconds - hours * 3600 - minutes * 60);
+    const auto field = [&log](double value) { return (value < 10 ? "0" : "") + DblStr(value, log); };
+    return field(hours) + ":" + field(minutes) + ":" + field(secs);
+}
+
+std::int32_t ArrayUpperBound(std::size_t size, std::int32_t FieldNumber, ErrorLog& log) {
+    if (size == 0 || FieldNumber != 1) {
+        log.LogError("GetArrayLength", "GetArrayLength", "Subscript out of range");
+        return -1;
+    }
+    if (size - 1 > static_cast<std::size_t>(INT32_MAX)) {
+        log.LogError("GetArrayLength", "GetArrayLength", "Overflow");
+        return -1;
+    }
+    return static_cast<std::int32_t>(size - 1);
+}
+
+std::string UpperCaseAnsi(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = UpperAnsiChar(c);
+    return out;
+}
+
+bool IsNumberText(std::string_view text, bool allowCommas) {
+    for (char c : text) {
+        const bool ok = (c >= '0' && c <= '9') || c == '.' || c == 'E' || c == '+' || (allowCommas && c == ',');
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::string FileBaseName(std::string_view path, bool dropExtension) {
+    if (path.size() <= 2) return "";
+    std::string_view name = path.substr(path.rfind(kPathSeparator) + 1); // npos + 1 is 0
+    if (dropExtension) {
+        const std::size_t dot = name.rfind('.');
+        if (dot != std::string_view::npos) name = name.substr(0, dot);
+    }
+    return std::string(name);
+}
+
+std::string UpperCaseMatches(std::string_view text, std::string_view word) {
+    std::string out(text);
+    if (word.empty()) return out;
+    for (std::size_t at = Find(out, word, 0, true); at != std::string::npos; at = Find(out, word, at + word.size(), true))
+        for (std::size_t k = at; k < at + word.size(); ++k) out[k] = UpperAnsiChar(out[k]);
+    return out;
+}
+
+std::string FilterNameChars(std::string_view text, std::string_view charset) {
+    std::string out;
+    for (char c : text)
+        if (charset.find(UpperAnsiChar(c)) != std::string_view::npos) out += c;
+    return out;
+}
+
+std::string CleanNumberStrn(std::string_view text, ErrorLog& log) {
+    return DblStr(LeadingNumber(FilterNameChars(text, "0123456789-+E.")), log);
+}
+
+std::string ToTimeValues(std::int64_t Seconds) {
+    if (Seconds < 0) Seconds = 0;
+    const std::int64_t hours = Seconds / 3600, minutes = Seconds / 60 % 60, secs = Seconds % 60;
+    return (hours > 0 ? TwoDigits(hours) + ":" : "") + TwoDigits(minutes) + ":" + TwoDigits(secs);
+}
+
+std::string DateTimeStamp(Clock& clock, bool withDate, bool withTime) {
+    const std::tm now = clock.LocalNow();
+    const std::string date = std::to_string(now.tm_year + 1900) + TwoDigits(now.tm_mon + 1) + TwoDigits(now.tm_mday);
+    const std::string time = TwoDigits(now.tm_hour) + TwoDigits(now.tm_min) + "_" + TwoDigits(now.tm_sec);
+    if (withDate && withTime) return date + "_" + time;
+    return withDate ? date : withTime ? time : "";
+}
 
 } // namespace vx

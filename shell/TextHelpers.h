@@ -53,6 +53,9 @@ std::int32_t GetArrayLength(const List& ArrayName, std::int32_t FieldNumber, Err
     return ArrayUpperBound(ArrayName.size(), FieldNumber, log);
 }
 
+// Upper case of a Windows-1252 text: ASCII letters and the accented letters of the code page.
+std::string UpperCaseAnsi(std::string_view text);
+
 // Helpers that nothing calls yet; kept small.
 
 // Every character a digit, ".", "E" or "+" (or "," when allowed); "" is true.
