@@ -12,8 +12,10 @@ public:
     virtual ~Launcher() = default;
     // Opens a document in the desktop's default viewer; false when nothing could open it.
     virtual bool OpenDocument(const std::string& path) = 0;
-    // Starts a program with its arguments, detached; false when it could not be started.
-    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) = 0;
+    // Starts a program with its arguments in the given working folder, detached; false when it
+    // could not be started.
+    virtual bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                              const std::string& workingFolder) = 0;
 };
 
 } // namespace vx

@@ -31,13 +31,15 @@ public:
     struct Call {
         std::string program;
         std::vector<std::string> arguments;
+        std::string workingFolder;
     };
     bool OpenDocument(const std::string& path) override {
         documents.push_back(path);
         return succeed;
     }
-    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments) override {
-        programs.push_back({program, arguments});
+    bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const std::string& workingFolder) override {
+        programs.push_back({program, arguments, workingFolder});
         return succeed;
     }
 
