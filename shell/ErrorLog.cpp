@@ -1,13 +1,25 @@
 #include "shell/ErrorLog.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <locale>
 #include <sstream>
-#include <unistd.h>
 
+#include "shell/Files.h"
 #include "shell/Paths.h"
+#include "shell/TextCodec.h"
 
 namespace vx {
+namespace {
+
+bool Utf8Locale(const std::locale& loc) {
+    std::string name = loc.name();
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
+}
+
+} // namespace
 
 std::string GeneralDateText(const std::tm& when) {
     std::ostringstream out;
@@ -25,7 +37,8 @@ std::string GeneralDateText(const std::tm& when) {
         out << ' ';
         put.put(out, out, ' ', &when, 'X');
     }
-    return out.str();
+    // The log is a Windows-1252 text like every other text the system writes.
+    return Utf8Locale(loc) ? Utf8ToCp1252(out.str()) : out.str();
 }
 
 std::string ErrorLog::FormatLine(const std::string& tag, const std::string& first, const std::string& second) {
@@ -41,7 +54,7 @@ void ErrorLog::LogError(const std::string& tag, const std::string& first, const 
         written = std::fwrite(record.data(), 1, record.size(), f) == record.size();
         written = (std::fclose(f) == 0) && written;
     }
-    if (written && chdir(folders_.AppDir.c_str()) == 0) return;
+    if (written && ReturnToAppDir(folders_)) return;
     screen_.SystemMessageBox(line, "Vorentix");
 }
 

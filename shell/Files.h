@@ -25,6 +25,10 @@ bool IsADirectory(const std::string& TheName);
 // (for example a folder that is not empty) logs "KillDir" and gives false.
 bool KillDir(const std::string& DirName, ErrorLog& log);
 
+// Makes AppDir the current folder again, as after a log line or an outside program; false when
+// that failed. Relative names elsewhere rely on it.
+bool ReturnToAppDir(const Folders& folders);
+
 // Opens the path with the desktop's default program, then makes AppDir the current folder again.
 void ShellOpenFile(const std::string& path, Launcher& launcher, const Folders& folders);
 
