@@ -3,13 +3,15 @@
 #include <filesystem>
 #include <system_error>
 
+#include "shell/Paths.h"
+
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
 
 bool Hidden(const std::string& name) {
-    const std::size_t slash = name.rfind('/');
+    const std::size_t slash = name.rfind(kPathSeparator);
     const std::size_t first = slash == std::string::npos ? 0 : slash + 1;
     return first < name.size() && name[first] == '.';
 }
