@@ -23,6 +23,9 @@ inline constexpr std::size_t kWB6FinalTableOffset = kWB6HeaderSize + 4 * kWB6Rou
 inline constexpr std::uint8_t kWB6Format = 6;
 inline constexpr std::size_t kWB6PieceCount = 414;        // pieces of the table text
 inline constexpr std::size_t kWB6PieceLength = 700;
+inline constexpr std::string_view kWB6DecTag = "W6D1";
+inline constexpr std::string_view kWB6EncTag = "W6E1";
+inline constexpr std::string_view kWB6MacTag = "W6M1";
 
 // --- Loader helpers ---------------------------------------------------------------------------
 
@@ -64,9 +67,8 @@ public:
     void EnsureReady();
     bool Ready() const noexcept { return m_Ready; }
 
+    // Runs the block function; in and out may be the same block.
     void Block(const Block16& in, Block16& out);
-
-    std::string TableBase64() const { return m_Text(); }
 
 private:
     std::string m_Tag;
