@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <locale>
+#include <mutex>
 #include <sstream>
 
 #include "shell/Files.h"
@@ -19,16 +21,36 @@ bool Utf8Locale(const std::locale& loc) {
     return name.find("utf-8") != std::string::npos || name.find("utf8") != std::string::npos;
 }
 
+// The locale that the environment names for dates and times. Building it afresh for every line
+// would leak inside the C library for some names (C.UTF-8), so it is kept until the environment
+// names another.
+std::locale SystemTimeLocale() {
+    static std::mutex mutex;
+    static std::string key = "\n"; // no environment gives this
+    static std::locale cached;
+    std::string now;
+    for (const char* variable : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = std::getenv(variable);
+        now += value ? value : "";
+        now += '\n';
+    }
+    const std::lock_guard<std::mutex> lock(mutex);
+    if (now != key) {
+        try {
+            cached = std::locale("");
+        } catch (const std::runtime_error&) {
+            cached = std::locale::classic(); // the environment names a locale that is not installed
+        }
+        key = now;
+    }
+    return cached;
+}
+
 } // namespace
 
 std::string GeneralDateText(const std::tm& when) {
     std::ostringstream out;
-    std::locale loc;
-    try {
-        loc = std::locale("");
-    } catch (const std::runtime_error&) {
-        loc = std::locale::classic(); // the environment names a locale that is not installed
-    }
+    const std::locale loc = SystemTimeLocale();
     out.imbue(loc);
     const bool midnight = when.tm_hour == 0 && when.tm_min == 0 && when.tm_sec == 0;
     const auto& put = std::use_facet<std::time_put<char>>(loc);

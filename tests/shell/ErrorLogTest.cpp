@@ -8,6 +8,10 @@
 
 #include "support/TempErrorLog.h"
 
+// The C library keeps a few bytes for each locale name it has had to normalise (de_DE.UTF-8 and
+// the like); the tests below switch locales and would otherwise show them as leaks.
+extern "C" const char* __lsan_default_suppressions() { return "leak:__argz_add_sep\n"; }
+
 namespace vx {
 namespace {
 
