@@ -1,0 +1,21 @@
+#pragma once
+// The application's shared state, created once by the application and handed by reference to
+// whatever needs it. Every member starts with the value that start-up gives it; start-up runs
+// once, on a fresh state, and fills in the folders, paths and Host64Bit (shell/Startup.h).
+
+#include "database/NotationConstants.h"
+#include "generator/GeneratorState.h"
+#include "shell/Startup.h"
+
+namespace vx {
+
+struct AppState : ShellState {
+    GeneratorState Generator;          // serial defaults: ReplyTerminator CR LF, ReplyTimeout 0.4 s
+    NotationConstants Notation;        // conversion constants of the frequency notations
+    int MaxEntries = 999;              // frequency entries a transfer may hold
+    bool RepeatMode = true;
+    int EntryCount = 0;                // entries of the frequency list
+    int SelectedCount = 0;             // programs on the run list
+};
+
+} // namespace vx
