@@ -12,12 +12,10 @@
 #include <string_view>
 
 #include "cipher/Bytes.h"
+#include "cipher/R6Modes.h"
 #include "cipher/RandomSource.h"
 
 namespace vx {
-
-class R6Modes;
-class WB6TableSet;
 
 // The generated modules an object works with: the three table sets, their build identifiers and
 // known-answer self-tests. ThisBuild() gives the modules linked into the program.
@@ -34,6 +32,7 @@ struct WhiteBoxModules {
 class RndCrypt {
 public:
     // Checks that the modules come from one build (2860), then opens the random source (2870).
+    // The first form uses this build's modules and the kernel's random generator.
     RndCrypt();
     explicit RndCrypt(std::unique_ptr<RandomSource> source);
     RndCrypt(std::unique_ptr<RandomSource> source, WhiteBoxModules modules);
@@ -78,7 +77,8 @@ private:
 
     WhiteBoxModules m_Modules;
     std::unique_ptr<RandomSource> m_Source;
-    bool m_ProvOpen = false;
+    R6Modes m_Modes;
+    bool m_ProvOpen = false; // a random-source context is open
     bool m_BuildChecked = false;
     std::string m_BuildID;
 };
