@@ -302,6 +302,21 @@ TEST(RndCrypt, RandomSourceFailures) {
     }
 }
 
+TEST(RndCrypt, KernelSourceAndThisBuildWorkTogether) {
+    const auto source = MakeSystemRandomSource();
+    std::uint32_t code = 0;
+    ASSERT_TRUE(source->Open(code)) << code;
+    Bytes a(32), b(32);
+    ASSERT_TRUE(source->Fill(a.data(), a.size(), code)) << code;
+    ASSERT_TRUE(source->Fill(b.data(), b.size(), code)) << code;
+    EXPECT_NE(a, b);
+    EXPECT_NE(a, Bytes(32));
+
+    RndCrypt crypt; // the generated modules linked into the program and the kernel's source
+    EXPECT_TRUE(crypt.WhiteBoxSelfTest());
+    EXPECT_EQ(crypt.DecryptLine(crypt.EncryptLine(kOracleText)), kOracleText);
+}
+
 TEST(RndCrypt, DestructorClosesTheRandomSource) {
     auto log = std::make_shared<RandomSourceLog>();
     { RndCrypt o(std::make_unique<FixedRandomSource>(log), OracleBuild().Modules()); }
