@@ -22,8 +22,10 @@ public:
     R6Modes(const R6Modes&) = delete;
     R6Modes& operator=(const R6Modes&) = delete;
 
+    // The CBC operations read the IV whole and refuse one of another length than 16 bytes
+    // (5, "Invalid procedure call or argument.").
+
     // n + (16 - n mod 16) bytes for n >= 1 plaintext bytes; the empty sequence for n = 0.
-    // The IV must hold 16 bytes (else 5, "Invalid procedure call or argument.").
     Bytes R6CbcEncrypt(const Bytes& plain, const Bytes& iv) const;
 
     // Raises 2840 (length 0 or not a multiple of 16) and 2841 (bad padding).
