@@ -1,0 +1,143 @@
+#include "generator/PortSearch.h"
+
+#include <charconv>
+#include <cmath>
+#include <locale>
+
+#include "generator/CommandSet.h"
+#include "generator/Handshake.h"
+#include "shell/LeadingNumber.h"
+#include "shell/RunTimeError.h"
+#include "shell/TextHelpers.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kProgressMaximum = 128;
+constexpr double kFirmwareTimeout = 1.0;
+constexpr double kCp210xTimeout = 0.4;
+constexpr double kCh343Timeout = 1.0;
+constexpr const char* kExit = "Exit";
+
+constexpr const char* kNotFound = "Vorentix not found.\r\nPlease check your USB connection and try again.";
+constexpr const char* kNotDetected =
+    "Vorentix firmware not detected. Please try again.\r\n"
+    "If you continue having problems, please update your firmware using the top menu and try again.";
+constexpr const char* kOutOfDate =
+    "Your firmware is out of date.\r\nSome software functions may not work correctly.\r\n"
+    "Please update the firmware from the top menu.";
+
+} // namespace
+
+std::string VersionText(float version) {
+    char buffer[32];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, version, std::chars_format::general, 7).ptr;
+    std::string text(buffer, end);
+    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    for (char& c : text) {
+        if (c == '.') c = mark;
+        if (c == 'e') c = 'E';
+    }
+    return text;
+}
+
+bool PortSearch::ConnectGenerator() {
+    screen_.ShowStatus(StatusWindow::SplashProgress);
+    screen_.DoEvents();
+    state_.PortIndex = FindGeneratorPort();
+    screen_.HideStatus(StatusWindow::SplashProgress);
+
+    if (state_.PortIndex == -1) {
+        screen_.ShowMessage("", kNotFound, false);
+        return false;
+    }
+    // A model above 2 speaks a command set this application does not know: treated as a firmware
+    // it cannot recognise rather than driven blindly.
+    const int model = state_.GeneratorModel;
+    if (model <= 0 || model >= static_cast<int>(state_.MinFirmwareVersion.size())) {
+        screen_.ShowMessage("", kNotDetected, false);
+        return false;
+    }
+    if (static_cast<float>(state_.FirmwareVersion) < state_.MinFirmwareVersion[static_cast<std::size_t>(model)]) {
+        screen_.ShowMessage("", kOutOfDate, false);
+        return false;
+    }
+    return true;
+}
+
+int PortSearch::FindGeneratorPort() {
+    constexpr StatusWindow window = StatusWindow::SplashProgress;
+    screen_.SetProgress(0, kProgressMaximum, 0);
+    screen_.SetProgressVisible(true);
+    screen_.SetStatusLine(window, 0, "Searching for Vorentix");
+    screen_.SetStatusLine(window, 1, "");
+    screen_.ShowStatus(window);
+
+    exchange_.Port().Close();
+    int result = -1;
+    state_.PortIndex = -1;
+    std::string description;
+    for (int p = 0; p <= SerialExchange::kHighestPortIndex; ++p) {
+        screen_.DoEvents();
+        if (screen_.ReplySlot(window) == kExit) {
+            screen_.SetReplySlot(window, "");
+            screen_.DoEvents();
+            break;
+        }
+        screen_.SetStatusLine(window, 1, std::to_string(p * 100 / (SerialExchange::kHighestPortIndex + 1)) + " % completed");
+        screen_.SetProgress(0, kProgressMaximum, p + 1);
+        screen_.DoEvents();
+
+        try {
+            description = ports_.Description(p + 1);
+        } catch (const RunTimeError&) {
+            // the previous port's description still applies, as the platform leaves it
+        }
+        const bool cp210x = description.find(kCp210xBridge) != std::string::npos;
+        const bool ch343 = description.find(kCh343Bridge) != std::string::npos;
+        if (!cp210x && !ch343) continue;
+        state_.ReplyTimeout = static_cast<float>(cp210x ? kCp210xTimeout : kCh343Timeout);
+        if (exchange_.OpenPort(p)) {
+            if (InitiateVorentix(p)) {
+                result = p;
+                break;
+            }
+            exchange_.Port().Close();
+        }
+    }
+    screen_.HideStatus(window);
+    screen_.DoEvents();
+    return result;
+}
+
+bool PortSearch::InitiateVorentix(int portIndex) {
+    try {
+        if (!exchange_.Port().IsOpen()) return false;
+        ReadFirmwareVersion(portIndex);
+        if (state_.GeneratorModel == 1 && !GeneratorHandshake(exchange_, state_, portIndex)) {
+            log_.LogNote("failed handshake.");
+            return false;
+        }
+        return true;
+    } catch (const RunTimeError& e) {
+        log_.LogError("InitiateVorentix (Port " + std::to_string(portIndex + 1) + ")", e.Source(), e.Description());
+        return false;
+    }
+}
+
+void PortSearch::ReadFirmwareVersion(int portIndex) {
+    std::string reply = exchange_.SendCommand(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator, kFirmwareTimeout);
+    reply = ReplaceText(reply, cmd::kFirmware, "", false);
+    reply = ReplaceText(reply, ",", "", false);
+    const double value = LeadingNumber(reply) / 100;
+    // A version that no single-precision number or model number can hold is a broken reply.
+    if (!(std::fabs(value) < 2147483648.0))
+        throw RunTimeError(6, "ReadFirmwareVersion", "Overflow");
+    const float version = static_cast<float>(value);
+    state_.FirmwareVersion = version;
+    state_.FirmwareVersionText = VersionText(version);
+    if (version > 0) state_.GeneratorModel = static_cast<int>(version);
+}
+
+} // namespace vx

@@ -1,0 +1,63 @@
+#include "generator/SerialExchange.h"
+
+#include "shell/RunTimeError.h"
+
+namespace vx {
+
+std::string SerialExchange::SendCommand(int portIndex, const std::string& command, const std::string& expected,
+                                        double timeout) {
+    return WriteToPort(portIndex, command + "\r\n", expected, timeout);
+}
+
+std::string SerialExchange::WriteToPort(int portIndex, const std::string& text, const std::string& expected,
+                                        double timeout) {
+    try {
+        // Replies that came too late for an earlier command must not be taken for this one's.
+        while (port_.InputCount() > 0) port_.Read();
+        if (portIndex < 0 || portIndex > kHighestPortIndex || !port_.IsOpen()) return "";
+
+        // The generator takes a long text in pieces, with time to digest each.
+        std::size_t sent = 0;
+        for (; text.size() - sent > kPieceSize; sent += kPieceSize) {
+            port_.Write(text.substr(sent, kPieceSize));
+            BusyWait(kPiecePause);
+        }
+        port_.Write(text.substr(sent));
+
+        // Two periods of the time-out; a reply that is slow but whole still counts.
+        ReceiveBuffer.clear();
+        for (int period = 0; period < 2; ++period) {
+            const double start = clock_.MonotonicSeconds();
+            for (double elapsed = 0; elapsed <= timeout; elapsed = clock_.MonotonicSeconds() - start) {
+                ReceiveBuffer += port_.Read();
+                if (ReceiveBuffer.find(expected) != std::string::npos) return ReceiveBuffer;
+                port_.WaitForData(timeout - elapsed);
+            }
+        }
+        return "";
+    } catch (const RunTimeError&) {
+        const std::string command = text.substr(0, text.size() < 2 ? 0 : text.size() - 2);
+        log_.LogError("WriteToPort", command, "Generator " + std::to_string(portIndex + 1));
+        return "";
+    }
+}
+
+bool SerialExchange::OpenPort(int portIndex) {
+    port_.Close();
+    try {
+        port_.Open(portIndex + 1);
+        return true;
+    } catch (const RunTimeError& e) {
+        log_.LogError("OpenPort", e.Source(), e.Description());
+        port_.Close();
+        return false;
+    }
+}
+
+void SerialExchange::BusyWait(double seconds) {
+    const double start = clock_.MonotonicSeconds();
+    for (double elapsed = 0; elapsed < seconds; elapsed = clock_.MonotonicSeconds() - start)
+        clock_.Sleep(seconds - elapsed);
+}
+
+} // namespace vx

@@ -1,0 +1,45 @@
+#pragma once
+// One command out, one reply back. The exchange empties the port first, sends the text (in pieces
+// of 6000 characters with a 4-second pause after each but the last), and collects what arrives
+// until it contains the expected text or the time-out has run out twice; nothing is sent again.
+
+#include <string>
+
+#include "generator/SerialPort.h"
+#include "shell/Clock.h"
+#include "shell/ErrorLog.h"
+
+namespace vx {
+
+class SerialExchange {
+public:
+    static constexpr std::size_t kPieceSize = 6000;
+    static constexpr double kPiecePause = 4.0; // seconds
+    static constexpr int kHighestPortIndex = 126; // COM127
+
+    SerialExchange(SerialPort& port, Clock& clock, ErrorLog& log) : port_(port), clock_(clock), log_(log) {}
+
+    // The command with CR LF appended; the reply, or "" when none came in time.
+    std::string SendCommand(int portIndex, const std::string& command, const std::string& expected,
+                            double timeout);
+    // text carries its line ending. The port index only has to lie in 0..126: the text goes to
+    // the open port. A failure of the port logs "WriteToPort" and gives "".
+    std::string WriteToPort(int portIndex, const std::string& text, const std::string& expected,
+                            double timeout);
+    // Closes the port and opens it again on COM portIndex + 1; a failure logs "OpenPort" and
+    // leaves the port closed.
+    bool OpenPort(int portIndex);
+    // A fixed pause that nothing interrupts.
+    void BusyWait(double seconds);
+
+    SerialPort& Port() { return port_; }
+
+private:
+
+    SerialPort& port_;
+    Clock& clock_;
+    ErrorLog& log_;
+    std::string ReceiveBuffer;
+};
+
+} // namespace vx

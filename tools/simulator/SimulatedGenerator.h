@@ -1,0 +1,55 @@
+#pragma once
+// What a generator does with each command line: the replies of the command set and the state it
+// keeps (output, DC mode, program being built, the 20 named memory slots of a model 2).
+
+#include <array>
+#include <random>
+#include <string>
+
+namespace vx::sim {
+
+struct Program {
+    std::string name;
+    bool highPower = false;
+    bool dcMode = false;
+    long fieldCount = 0;
+    std::string fieldRange;    // argument of ":w11=" as sent
+    std::string frequencyList; // codes without the closing ","
+    long dwell = 0;
+    bool operator==(const Program&) const = default;
+};
+
+struct GeneratorMemory {
+    bool outputOn = false;
+    bool unlocked = false; // a model 1 passed the handshake
+    Program working;       // built by the write commands, stored by ":w15="
+    std::array<Program, 20> slots;
+    std::string testSetup; // argument of ":w31="
+};
+
+struct Behaviour {
+    int model = 1;
+    std::string firmware = "121"; // version x 100, as the reply carries it
+    int battery = 4100;        // mV
+    int outputReading = 3000;  // half the output voltage in 1/100 V
+    bool wrongProof = false;   // the proof does not match the challenge
+    bool refuseAnswer = false; // no ":ok" to a right answer
+};
+
+class SimulatedGenerator {
+public:
+    // The reply to one command line (without its CR LF), without line ending.
+    std::string Answer(const std::string& line, const Behaviour& behaviour);
+    const GeneratorMemory& Memory() const { return memory_; }
+    GeneratorMemory& Memory() { return memory_; }
+
+private:
+    std::string Handshake(const std::string& argument, const Behaviour& behaviour);
+    std::string Confirm(const std::string& argument, const Behaviour& behaviour);
+
+    GeneratorMemory memory_;
+    std::string challenge_, nonce_;
+    std::mt19937 random_{std::random_device{}()};
+};
+
+} // namespace vx::sim
