@@ -45,7 +45,7 @@ TEST_P(LateReplies, CountOnlyWhenWholeWithinTwoPeriods) {
 INSTANTIATE_TEST_SUITE_P(SerialExchange, LateReplies,
                          ::testing::Values(LateCase{"Silent", {.silent = true}, 0.1, ""},
                                            LateCase{"NoLineEnding", {.noLineEnding = true}, 0.1, ""},
-                                           LateCase{"InTheSecondPeriod", {.delay = 0.75}, 0.5, ":r00=121,\r\n"}),
+                                           LateCase{"InTheSecondPeriod", {.delay = 1.5}, 1.0, ":r00=121,\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialExchange, DiscardsWhatWaitedInThePortBeforeTheCommand) {
