@@ -30,7 +30,7 @@ constexpr const char* kOutOfDate =
 
 } // namespace
 
-std::string VersionText(float version) {
+std::string FirmwareText(float version) {
     char buffer[32];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, version, std::chars_format::general, 7).ptr;
     std::string text(buffer, end);
@@ -136,7 +136,7 @@ void PortSearch::ReadFirmwareVersion(int portIndex) {
         throw RunTimeError(6, "ReadFirmwareVersion", "Overflow");
     const float version = static_cast<float>(value);
     state_.FirmwareVersion = version;
-    state_.FirmwareVersionText = VersionText(version);
+    state_.FirmwareVersionText = FirmwareText(version);
     if (version > 0) state_.GeneratorModel = static_cast<int>(version);
 }
 

@@ -38,6 +38,6 @@ private:
 };
 
 // A version written with up to 7 significant digits and the decimal mark of the global locale.
-std::string VersionText(float version);
+std::string FirmwareText(float version);
 
 } // namespace vx

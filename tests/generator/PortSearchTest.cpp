@@ -211,7 +211,7 @@ TEST(PortSearch, ExitInTheReplySlotStopsBeforeTheNextPortAndIsConsumed) {
     EXPECT_EQ(rig.state.PortIndex, 2);
 }
 
-TEST(PortSearch, VersionTextTakesTheLocalesDecimalMark) {
+TEST(PortSearch, FirmwareTextTakesTheLocalesDecimalMark) {
     struct Comma : std::numpunct<char> {
         char do_decimal_point() const override { return ','; }
     };
@@ -222,9 +222,9 @@ TEST(PortSearch, VersionTextTakesTheLocalesDecimalMark) {
     } cases[] = {{1.21f, "1.21", "1,21"}, {2.0f, "2", "2"}, {0.0f, "0", "0"}, {1.2f, "1.2", "1,2"},
                  {123.45f, "123.45", "123,45"}, {0.015f, "0.015", "0,015"}};
     const std::locale before = std::locale::global(std::locale(std::locale::classic(), new Comma));
-    for (const Case& c : cases) EXPECT_EQ(VersionText(c.version), c.comma);
+    for (const Case& c : cases) EXPECT_EQ(FirmwareText(c.version), c.comma);
     std::locale::global(std::locale::classic());
-    for (const Case& c : cases) EXPECT_EQ(VersionText(c.version), c.point);
+    for (const Case& c : cases) EXPECT_EQ(FirmwareText(c.version), c.point);
     std::locale::global(before);
 }
 
