@@ -16,10 +16,10 @@ namespace {
 
 struct DeviceFamily {
     int firstCom;
+    int count;
     const char* prefix;
 };
-constexpr DeviceFamily kFamilies[] = {{1, "ttyUSB"}, {33, "ttyACM"}, {65, "ttyS"}};
-constexpr int kFamilySize = 32;
+constexpr DeviceFamily kFamilies[] = {{1, 32, "ttyUSB"}, {33, 32, "ttyACM"}, {65, 32, "ttyS"}, {97, 31, "ttyCH343USB"}};
 
 std::string Upper(std::string_view text) {
     std::string out(text);
@@ -74,7 +74,7 @@ std::string LinuxPortList::DevicePath(int comNumber) const {
     if (const auto it = overrides_.find(comNumber); it != overrides_.end()) return it->second.path;
     for (const DeviceFamily& family : kFamilies) {
         const int index = comNumber - family.firstCom;
-        if (index >= 0 && index < kFamilySize)
+        if (index >= 0 && index < family.count)
             return JoinPath(devRoot_, family.prefix + std::to_string(index));
     }
     return "";

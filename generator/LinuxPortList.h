@@ -5,7 +5,7 @@
 //   COM1..COM32   /dev/ttyUSB0..31   (usb-serial drivers, e.g. cp210x, ch341)
 //   COM33..COM64  /dev/ttyACM0..31   (CDC ACM, e.g. a CH343 without its vendor driver)
 //   COM65..COM96  /dev/ttyS0..31     (on-board UARTs)
-//   COM97..COM127 unmapped
+//   COM97..COM127 /dev/ttyCH343USB0..30 (the CH343 maker's own driver)
 // The environment variable VORENTIX_PORTS adds virtual ports over this mapping, one entry per COM
 // number, entries separated by ";":  N=path[|description]
 //   VORENTIX_PORTS="3=/dev/pts/7|Silicon Labs CP210x USB to UART Bridge"

@@ -17,7 +17,7 @@ TEST(LinuxPortList, FixedComNumbers) {
         int com;
         const char* path;
     } cases[] = {{1, "/dev/ttyUSB0"},  {32, "/dev/ttyUSB31"}, {33, "/dev/ttyACM0"}, {64, "/dev/ttyACM31"},
-                 {65, "/dev/ttyS0"},   {96, "/dev/ttyS31"},   {97, ""},             {127, ""},
+                 {65, "/dev/ttyS0"},   {96, "/dev/ttyS31"},   {97, "/dev/ttyCH343USB0"}, {127, "/dev/ttyCH343USB30"},
                  {0, ""},              {-1, ""},              {128, ""}};
     for (const auto& c : cases) EXPECT_EQ(ports.DevicePath(c.com), c.path) << "COM" << c.com;
 }
@@ -40,7 +40,7 @@ TEST(LinuxPortList, EnvironmentEntriesPresentVirtualPorts) {
                  {2, "/dev/ttyUSB1", ""},
                  {8, "/dev/ttyUSB7", ""},
                  {12, "/dev/ttyUSB11", ""},
-                 {127, "", ""}};
+                 {126, "/dev/ttyCH343USB29", ""}};
     for (const auto& c : cases) {
         EXPECT_EQ(ports.DevicePath(c.com), c.path) << "COM" << c.com;
         EXPECT_EQ(ports.Description(c.com), c.description) << "COM" << c.com;
@@ -84,6 +84,7 @@ TEST(LinuxPortList, DescriptionFromTheUsbIds) {
     sysfs.AddUsb("ttyUSB3", "0403", "6001", true); // another maker's bridge
     sysfs.AddUsb("ttyUSB4", "1a86", "7523", true); // CH340: not a generator bridge
     sysfs.AddUsb("ttyACM0", "1a86", "55d3", false);
+    sysfs.AddUsb("ttyCH343USB0", "1a86", "55d3", true);
     sysfs.AddPlatform("ttyS0");
     LinuxPortList ports("20=/dev/ttyACM0", sysfs.root.Path());
 
@@ -92,7 +93,7 @@ TEST(LinuxPortList, DescriptionFromTheUsbIds) {
         const char* contains; // "" for an empty description
     } cases[] = {{1, "Silicon Labs CP210x"}, {2, "Silicon Labs CP210x"}, {3, "Silicon Labs CP210x"},
                  {4, ""},    {5, ""},    {6, ""} /* nothing there */,   {33, "USB-Enhanced-SERIAL CH343"},
-                 {65, ""},   {66, ""},   {20, "USB-Enhanced-SERIAL CH343"}};
+                 {65, ""},   {66, ""},   {97, "USB-Enhanced-SERIAL CH343"},        {20, "USB-Enhanced-SERIAL CH343"}};
     for (const auto& c : cases) {
         const std::string description = ports.Description(c.com);
         if (*c.contains == '\0') EXPECT_EQ(description, "") << "COM" << c.com;

@@ -149,7 +149,7 @@ TEST(SerialExchange, APortThatAnotherProgramHoldsDoesNotOpen) {
 
     EXPECT_FALSE(rig.Open(3));
     EXPECT_FALSE(rig.port.IsOpen());
-    EXPECT_FALSE(rig.Open(127)); // nothing behind COM127
+    EXPECT_FALSE(rig.Open(127)); // no device behind COM127
     const auto log = rig.Log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0].rfind("Error in OpenPort  SerialPort, COM3: ", 0), 0u) << log[0];
