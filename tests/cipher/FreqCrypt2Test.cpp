@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cipher/RndCrypt.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -265,6 +266,22 @@ TEST(Freq2Transform, DecipheringUndoesEncipheringAndKeepsTheShape) {
     ASSERT_GT(cases, 100);
     EXPECT_EQ(changed, cases);
     EXPECT_EQ(tweakMatters, cases);
+}
+
+TEST(Freq2Transform, TheModuleObjectDrawsItsMasksFromTheLinkedMacTables) {
+    RndCrypt fresh;
+    const Freq2PrfHex freshPrf = [&fresh](const std::string& context) { return fresh.FrequencyPRFHex(context); };
+    for (const char* text : {"12.5", "1234567.125", "0.000123", "7", "x7y", "123456789012345678901234567890123"}) {
+        for (const char* tweak : {"0042", "9999"}) {
+            const std::string cipher = Freq2Transform(text, tweak, false);
+            EXPECT_EQ(Freq2Transform(cipher, tweak, true), text) << text << " / " << tweak;
+            EXPECT_EQ(cipher, Freq2Transform(text, tweak, false, freshPrf)) << text << " / " << tweak;
+            if (ExtractDigits(text).size() >= 6) {
+                EXPECT_NE(cipher, text);
+            }
+        }
+    }
+    EXPECT_EQ(&GetFreq2Crypt(), &GetFreq2Crypt()); // created once and kept
 }
 
 } // namespace

@@ -121,6 +121,11 @@ TEST(FreqDecryptText, AFreq2TokenGivesItsDecipheredBodyAlone) {
     EXPECT_EQ(FreqDecryptText("`004267.0", prf), "12.5");
     EXPECT_EQ(FreqDecryptText("`9999x0", prf), "x9");
     EXPECT_EQ(FreqDecryptText("`0042abc", prf), "`0042abc");
+
+    // The same through the module's own cipher object.
+    EXPECT_EQ(FreqDecryptText("`004212.5"), Freq2Transform("12.5", "0042", true));
+    for (const char* value : {"12.5", "7", "2000000", "0.0001234"})
+        EXPECT_EQ(FreqDecryptText("`1234" + Freq2Transform(value, "1234", false)), value);
 }
 
 TEST(IsFreq2Token, NeedsTheAccentFourDigitsAndADigitInTheBody) {
