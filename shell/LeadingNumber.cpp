@@ -1,6 +1,7 @@
 #include "shell/LeadingNumber.h"
 
 #include <charconv>
+#include <cmath>
 #include <string>
 
 #include "shell/RunTimeError.h"
@@ -30,6 +31,7 @@ double WholeNumber(std::string_view digits, int base) {
         if (d >= base) break;
         value = value * base + d;
     }
+    if (std::isinf(value)) throw RunTimeError(6, "LeadingNumber", "Overflow"); // as a decimal number would
     return value;
 }
 

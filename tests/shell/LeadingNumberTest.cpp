@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -23,7 +25,9 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith) {
 }
 
 TEST(LeadingNumber, OverflowIsARunTimeError) {
-    EXPECT_THROW(LeadingNumber("1E400"), RunTimeError);
+    const std::string texts[] = {"1E400", "-1E400", "1" + std::string(400, '0'), "&H" + std::string(300, 'F')};
+    for (const auto& text : texts)
+        EXPECT_THROW(LeadingNumber(text), RunTimeError) << text.substr(0, 8);
 }
 
 } // namespace
