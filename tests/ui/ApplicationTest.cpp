@@ -1,0 +1,269 @@
+#include "support/Recorders.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <fstream>
+
+#include "shell/SingleInstance.h"
+#include "ui/Application.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindows.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+template <class T = QWidget> T* Named(QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+void WhenWaiting(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+// An application on a temporary installation folder, made the current folder for the test.
+class ApplicationTest : public ::testing::Test {
+protected:
+    ApplicationTest() : before_(fs::current_path()) {
+        fs::current_path(install.Path());
+        for (const char* prompt : {"Exit.mp3", "No.mp3", "WelcomeToVorentix.mp3", "VorentixAlreadyRunning.mp3"})
+            install.Write(std::string("SystemSounds/") + prompt, "mp3");
+    }
+    ~ApplicationTest() override { fs::current_path(before_); }
+
+    void Install() {
+        install.Write("Frequencies.kfd", "");
+        install.Write("Skins/Vista.cjstyles", "QLabel { color: #004040; }\n");
+    }
+    std::unique_ptr<Application> Make() {
+        ApplicationOptions options;
+        options.lockPath = runtime.Path() + "/vorentix.lock";
+        options.player = &player;
+        options.launcher = &launcher;
+        options.endProcess = [this](int code) { ends.push_back(code); };
+        return std::make_unique<Application>(options);
+    }
+    Application& App() {
+        if (!app_) app_ = Make();
+        return *app_;
+    }
+    // Starts, answering the system message boxes that come meanwhile.
+    int Start() {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                boxes.push_back({box->windowTitle(), box->text()});
+                box->accept();
+            }
+        });
+        watch.start(10);
+        return App().Start();
+    }
+    std::vector<std::string> PromptNames() const {
+        std::vector<std::string> names;
+        for (const auto& path : player.started) names.push_back(path.substr(path.rfind('/') + 1));
+        return names;
+    }
+    // Answers the exit question with the button, from inside its wait.
+    void Answer(const char* button) {
+        WhenWaiting([this, button] { Named<QPushButton>(App().Screen().Question(), button)->click(); });
+    }
+
+    test::TempDir install;
+    test::TempDir runtime;
+    test::RecordingPromptPlayer player;
+    test::RecordingLauncher launcher;
+    std::vector<int> ends;
+    std::vector<std::pair<QString, QString>> boxes; // title, text
+
+private:
+    fs::path before_;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(ApplicationTest, StartsInAnInstallationFolder) {
+    Install();
+    install.Write("New.txt", "");
+
+    ASSERT_EQ(Start(), 0);
+    MainWindow& main = App().Main();
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_EQ(main.windowTitle(), QStringLiteral("Quarel Vorentix 20260820"));
+    const char* captions[4] = {"Blood Purifier\n120 Minutes", "Zapper\n63 Minutes", "High Power\nCable",
+                               "Low Power\nCable"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(main.ui().Label6[i]->text(), QString::fromLatin1(captions[i]));
+    EXPECT_TRUE(fs::is_directory(install.Path() + "/Data"));
+    EXPECT_TRUE(fs::is_directory(install.Path() + "/SystemSounds"));
+    EXPECT_FALSE(fs::exists(install.Path() + "/New.txt"));
+    EXPECT_EQ(PromptNames(), std::vector<std::string>{"WelcomeToVorentix.mp3"});
+    EXPECT_EQ(main.styleSheet(), QStringLiteral("QLabel { color: #004040; }\n"));
+    EXPECT_EQ(App().Screen().Message().styleSheet(), main.styleSheet());
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(ApplicationTest, WithoutTheMainDatabaseTheProcessEndsWithAnError) {
+    EXPECT_EQ(Start(), kExitNotInstalled);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, QStringLiteral("Error"));
+    EXPECT_EQ(boxes[0].second, QStringLiteral("Please start Vorentix from the installed directory"));
+    EXPECT_FALSE(App().Main().isVisible());
+}
+
+TEST_F(ApplicationTest, ASecondInstanceIsRefused) {
+    Install();
+    SingleInstance first(runtime.Path() + "/vorentix.lock");
+    ASSERT_TRUE(first.Acquire());
+
+    EXPECT_EQ(Start(), kExitAlreadyRunning);
+    EXPECT_EQ(PromptNames(), std::vector<std::string>{"VorentixAlreadyRunning.mp3"});
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, QStringLiteral("Please use the 'OK' button to exit."));
+    EXPECT_EQ(boxes[0].second, QStringLiteral("Vorentix is already running."));
+    EXPECT_FALSE(App().Main().isVisible());
+}
+
+TEST_F(ApplicationTest, AMissingSkinLeavesTheDefaultLookAndOneLogLine) {
+    install.Write("Frequencies.kfd", "");
+
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(App().Main().styleSheet().isEmpty());
+    std::ifstream log(install.Path() + "/Data/Error.log");
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line));
+    EXPECT_EQ(line.rfind("Error in LoadSkin  " + fs::canonical(install.Path()).string() + "/Skins/Vista.cjstyles, ", 0), 0u)
+        << line;
+    EXPECT_FALSE(std::getline(log, line));
+}
+
+TEST_F(ApplicationTest, MenusCarryTheirCaptionsAndTheSwitchedOffItemsAreGreyed) {
+    MainWindow& main = App().Main();
+    const struct {
+        const char* name;
+        const char* caption; // nullptr for a separator
+        bool enabled;
+    } items[] = {
+        {"mnuFile", "&File", true},
+        {"mnuExit", "E&xit", true},
+        {"mnuPrograms", "&Programs", true},
+        {"mnuNewProgram", "New", true},
+        {"mnuRefreshDatabase", "Refresh", true},
+        {"mnuUtils", "&Utils", true},
+        {"mnuInstallDrivers", "Install Drivers", true},
+        {"mnuFileBar1", nullptr, true},
+        {"mnuFirmwarev1Instructions", "Vorentix 1 Firmware Upgrade Instructions", true},
+        {"mnuUpdateV1Firmware", "Vorentix 1 Firmware Upgrade", true},
+        {"mnuUtilsBar2", nullptr, false},
+        {"mnuFirmwarev2Instructions", "Vorentix 2 Firmware Upgrade Instructions", false},
+        {"mnuUpdateV2Firmware", "Vorentix 2 Firmware Upgrade", false},
+        {"mnuSaveVorentixMemory", "Save Vorentix 2 Memory", false},
+        {"mnuEraseVorentix", "Erase Vorentix 2", false},
+        {"mnuFileBar3", nullptr, true},
+        {"mnuTestReport", "Test Report", true},
+        {"mnuHelp", "&Help", true},
+        {"mnuUsersGuide", "User's Guide", true},
+    };
+    for (const auto& item : items) {
+        QAction* action = Named<QAction>(main, item.name);
+        if (!action) continue;
+        EXPECT_TRUE(action->isVisible()) << item.name;
+        EXPECT_EQ(action->isEnabled(), item.enabled) << item.name;
+        if (item.caption) EXPECT_EQ(action->text(), QString::fromUtf8(item.caption)) << item.name;
+        else EXPECT_TRUE(action->isSeparator()) << item.name;
+    }
+    EXPECT_EQ(Named<QAction>(main, "mnuExit")->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+TEST_F(ApplicationTest, NoToTheExitQuestionCarriesOn) {
+    Install();
+    ASSERT_EQ(Start(), 0);
+    MainWindow& main = App().Main();
+
+    bool asked = false;
+    WhenWaiting([&] {
+        asked = Named<QLabel>(App().Screen().Question(), "Label1")->text() == QStringLiteral("Are you sure you want to exit?");
+        Named<QPushButton>(App().Screen().Question(), "Command2")->click();
+    });
+    main.close(); // the close box
+    EXPECT_TRUE(asked);
+    EXPECT_TRUE(main.isVisible());
+    EXPECT_FALSE(App().Screen().Question().isVisible());
+    EXPECT_EQ(PromptNames(), (std::vector<std::string>{"Exit.mp3", "No.mp3"}));
+    EXPECT_TRUE(ends.empty());
+}
+
+TEST_F(ApplicationTest, CtrlQAsksAndYesShutsDown) {
+    Install();
+    ASSERT_EQ(Start(), 0);
+    MainWindow& main = App().Main();
+    QApplication::setActiveWindow(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+
+    Answer("Command1");
+    QTest::keyClick(&main, Qt::Key_Q, Qt::ControlModifier);
+
+    SplashForm& splash = App().Screen().Status(StatusWindow::Splash);
+    EXPECT_EQ(Named<QLabel>(splash, "Label1_0")->text(), QStringLiteral("Exiting Vorentix"));
+    EXPECT_EQ(Named<QLabel>(splash, "Label1_1")->text(), QString());
+    EXPECT_EQ(player.releases, 1);
+    EXPECT_EQ(App().State().Generator.ReplyTimeout, 1.0f);
+    EXPECT_FALSE(main.isVisible());
+    EXPECT_EQ(ends, std::vector<int>{0});
+    EXPECT_EQ(PromptNames(), std::vector<std::string>{"Exit.mp3"});
+}
+
+// A second exit request while the question waits asks again from inside the first wait.
+TEST_F(ApplicationTest, NestedExitQuestions) {
+    const struct {
+        const char* innerButton;
+        std::vector<std::string> prompts;
+        std::vector<int> ends;
+    } cases[] = {
+        {"Command2", {"Exit.mp3", "Exit.mp3", "No.mp3", "No.mp3"}, {}}, // No returns through both
+        {"Command1", {"Exit.mp3", "Exit.mp3"}, {0}},                     // Yes ends from the inner one
+    };
+    Install();
+    for (const auto& c : cases) {
+        player.started.clear();
+        ends.clear();
+        const auto app = Make(); // a shutdown cannot be taken back: one application per case
+        ASSERT_EQ(app->Start(), 0);
+        QAction* exit = Named<QAction>(app->Main(), "mnuExit");
+        WhenWaiting([&] {
+            WhenWaiting([&] { Named<QPushButton>(app->Screen().Question(), c.innerButton)->click(); });
+            exit->trigger();
+        });
+        exit->trigger();
+        EXPECT_EQ(PromptNames(), c.prompts);
+        EXPECT_EQ(ends, c.ends);
+    }
+}
+
+TEST_F(ApplicationTest, AMissingUsersGuideIsNamed) {
+    Install();
+    ASSERT_EQ(Start(), 0);
+    QString shown;
+    WhenWaiting([&] {
+        MsgForm& window = App().Screen().Message();
+        shown = Named<QLabel>(window, "Label1")->text();
+        EXPECT_TRUE(Named(window, "Image1_0")->isVisible()); // sad
+        Named<QPushButton>(window, "Command1")->click();
+    });
+    Named<QAction>(App().Main(), "mnuUsersGuide")->trigger();
+    EXPECT_EQ(shown, QString::fromStdString(fs::canonical(install.Path()).string() +
+                                            "/Vorentix_Users_Guide_20210604.pdf not found"));
+    EXPECT_TRUE(launcher.documents.empty());
+}
+
+} // namespace
+} // namespace vx

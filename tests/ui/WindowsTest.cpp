@@ -1,0 +1,145 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "ui/Look.h"
+#include "ui/MessageWindows.h"
+#include "ui/QtScreen.h"
+#include "ui/TwipsLayout.h"
+#include "ui/Widgets.h"
+
+namespace vx {
+namespace {
+
+template <class T = QWidget> T* Named(QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+
+// Runs the action once the window system has its next turn, that is, from inside a wait.
+void WhenWaiting(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+
+TEST(TwipsLayout, PlacesByTwipsAndScalesPlacesAndFontsWithTheWindow) {
+    QWidget window;
+    auto* layout = new TwipsLayout(&window, 3000, 1500);
+    auto* label = new QLabel(&window);
+    auto* picture = new QWidget(&window);
+    layout->Place(label, 300, 150, 1500, 750, ArialFont(15.6));
+    layout->Place(picture, 1800, 0, 1200, 1500);
+    EXPECT_EQ(layout->DesignSize(), QSize(200, 100));
+
+    const struct {
+        QSize window;
+        QRect label, picture;
+        int fontPixels; // 15.6 pt is 20.8 px at 96 dpi
+    } cases[] = {
+        {{200, 100}, {20, 10, 100, 50}, {120, 0, 80, 100}, 21},
+        {{400, 200}, {40, 20, 200, 100}, {240, 0, 160, 200}, 42},
+        {{100, 50}, {10, 5, 50, 25}, {60, 0, 40, 50}, 10},
+    };
+    for (const auto& c : cases) {
+        window.resize(c.window);
+        layout->setGeometry(QRect(QPoint(0, 0), c.window));
+        EXPECT_EQ(label->geometry(), c.label) << c.window.width();
+        EXPECT_EQ(picture->geometry(), c.picture) << c.window.width();
+        EXPECT_EQ(label->font().pixelSize(), c.fontPixels) << c.window.width();
+    }
+}
+
+class ScreenTest : public ::testing::Test {
+protected:
+    QtScreen screen;
+};
+
+TEST_F(ScreenTest, ShowMessageShowsOneFaceAndWaitsForOk) {
+    for (const bool success : {true, false}) {
+        bool wasWaiting = false;
+        WhenWaiting([&] {
+            MsgForm& window = screen.Message();
+            wasWaiting = window.isVisible();
+            EXPECT_EQ(Named(window, "Image1_1")->isVisible(), success);  // happy
+            EXPECT_EQ(Named(window, "Image1_0")->isVisible(), !success); // sad
+            EXPECT_EQ(Named<QLabel>(window, "Label1")->text(), QStringLiteral("first line\nsecond line"));
+            Named<QPushButton>(window, "Command1")->click();
+        });
+        screen.ShowMessage("", "first line\r\nsecond line", success);
+        EXPECT_TRUE(wasWaiting);
+        EXPECT_FALSE(screen.Message().isVisible());
+        EXPECT_EQ(screen.Message().ReplySlot(), QStringLiteral("Ok"));
+    }
+}
+
+// A message shown while another waits takes the same window and slot: one OK ends both.
+TEST_F(ScreenTest, OneOkEndsNestedMessages) {
+    int returned = 0;
+    WhenWaiting([&] {
+        WhenWaiting([&] {
+            EXPECT_EQ(Named<QLabel>(screen.Message(), "Label1")->text(), QStringLiteral("inner"));
+            Named<QPushButton>(screen.Message(), "Command1")->click();
+        });
+        screen.ShowMessage("", "inner", true);
+        ++returned;
+    });
+    screen.ShowMessage("", "outer", false);
+    EXPECT_EQ(++returned, 2);
+}
+
+TEST_F(ScreenTest, YesAndNoHideTheQuestionAtOnce) {
+    const struct {
+        const char* button;
+        const char* answer;
+    } cases[] = {{"Command1", "Yes"}, {"Command2", "No"}};
+    for (const auto& c : cases) {
+        bool hiddenOnAnswer = false;
+        WhenWaiting([&] {
+            MsgFormYesNo& window = screen.Question();
+            EXPECT_TRUE(Named(window, "Image1_0")->isVisible()); // sad, as asked
+            EXPECT_FALSE(Named(window, "Image1_1")->isVisible());
+            Named<QPushButton>(window, c.button)->click();
+            hiddenOnAnswer = !window.isVisible();
+        });
+        EXPECT_EQ(screen.AskYesNo("Delete it?", Face::Sad), c.answer);
+        EXPECT_TRUE(hiddenOnAnswer);
+    }
+}
+
+// "Exit" stays in a status window's slot, with the window shown, until a reader empties it.
+TEST_F(ScreenTest, ALogoClickLeavesExitForTheNextReader) {
+    for (StatusWindow which : {StatusWindow::Splash, StatusWindow::SplashProgress}) {
+        screen.SetStatusLine(which, 0, "Loading");
+        screen.ShowStatus(which);
+        QTest::mouseClick(Named(screen.Status(which), "Image6_0"), Qt::LeftButton);
+        EXPECT_TRUE(screen.Status(which).isVisible());
+        EXPECT_EQ(screen.ReplySlot(which), "Exit");
+
+        screen.HideStatus(which);
+        screen.ShowStatus(which); // the next operation on that window
+        EXPECT_EQ(screen.ReplySlot(which), "Exit");
+        screen.SetReplySlot(which, "");
+        EXPECT_EQ(screen.ReplySlot(which), "");
+        screen.HideStatus(which);
+    }
+    EXPECT_EQ(screen.ReplySlot(StatusWindow::Splash), "");
+}
+
+TEST_F(ScreenTest, TheProgressBarIsTheCallers) {
+    QProgressBar* bar = Named<QProgressBar>(screen.Status(StatusWindow::SplashProgress), "ProgressBar1");
+    EXPECT_FALSE(bar->isVisibleTo(&screen.Status(StatusWindow::SplashProgress)));
+    screen.SetProgress(1, 127, 48);
+    screen.SetProgressVisible(true);
+    EXPECT_EQ(bar->minimum(), 1);
+    EXPECT_EQ(bar->maximum(), 127);
+    EXPECT_EQ(bar->value(), 48);
+    EXPECT_TRUE(bar->isVisibleTo(&screen.Status(StatusWindow::SplashProgress)));
+}
+
+} // namespace
+} // namespace vx

@@ -1,0 +1,70 @@
+#include "ui/Application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <cstdio>
+#include <cstdlib>
+
+#include "shell/RunTimeError.h"
+#include "shell/Startup.h"
+#include "ui/Look.h"
+#include "ui/MainWindow.h"
+#include "ui/QtLauncher.h"
+#include "ui/QtPromptPlayer.h"
+
+namespace vx {
+namespace {
+
+template <class Seam, class Default> Seam& OwnOr(Seam* given, std::unique_ptr<Seam>& own) {
+    if (!given) own = std::make_unique<Default>();
+    return given ? *given : *own;
+}
+
+} // namespace
+
+Application::Application(ApplicationOptions options)
+    : options_(std::move(options)), log_(state_.folders, clock_, screen_),
+      prompts_(state_.folders, OwnOr<PromptPlayer, QtPromptPlayer>(options_.player, ownPlayer_), log_),
+      instance_(options_.lockPath) {
+    InitArtwork();
+    QApplication::setApplicationName(QStringLiteral("Vorentix"));
+    QApplication::setWindowIcon(QIcon(Artwork("icon.svg")));
+    Launcher& launcher = OwnOr<Launcher, QtLauncher>(options_.launcher, ownLauncher_);
+    main_ = std::make_unique<MainWindow>(state_, screen_, log_, prompts_, launcher,
+                                         [this](int code) { EndProcess(code); });
+}
+
+Application::~Application() = default;
+
+int Application::Start() {
+    StartupOutcome outcome;
+    try {
+        outcome = RunStartup(state_, {screen_, log_, prompts_, instance_, *main_});
+    } catch (const RunTimeError& e) {
+        // Start-up has no way to go on without its tables or folders: say why, then end.
+        log_.LogError("Form_Load", e.Source(), e.Description());
+        screen_.SystemMessageBox(e.Description(), "Error");
+        return kExitStartupFailed;
+    }
+    switch (outcome) {
+    case StartupOutcome::NotInstalled: return kExitNotInstalled;
+    case StartupOutcome::AlreadyRunning: return kExitAlreadyRunning;
+    case StartupOutcome::Running: break;
+    }
+    main_->FitToScreen(); // the skin may have changed the size of the menu bar
+    main_->show();
+    return 0;
+}
+
+void Application::EndProcess(int code) {
+    if (options_.endProcess) return options_.endProcess(code);
+    if (screen_.WaitDepth() == 0) {
+        QCoreApplication::exit(code);
+        return;
+    }
+    // Inside a wait nothing may run on: the process ends here.
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+} // namespace vx

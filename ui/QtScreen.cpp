@@ -1,0 +1,112 @@
+#include "ui/QtScreen.h"
+
+#include <QCoreApplication>
+#include <QMessageBox>
+#include <QProgressBar>
+
+#include "ui/Look.h"
+#include "ui/MessageWindows.h"
+#include "ui/QtText.h"
+
+namespace vx {
+
+QtScreen::QtScreen()
+    : message_(new MsgForm), splash_(new SplashForm(false)), splashProgress_(new SplashForm(true)) {}
+
+QtScreen::~QtScreen() {
+    // The owner deletes the windows it holds; the others go here.
+    delete message_.data();
+    delete question_.data();
+    delete splash_.data();
+    delete splashProgress_.data();
+}
+
+void QtScreen::SetOwner(QWidget* owner) {
+    owner_ = owner;
+    for (QWidget* window : {static_cast<QWidget*>(message_.data()), static_cast<QWidget*>(question_.data()),
+                            static_cast<QWidget*>(splash_.data()), static_cast<QWidget*>(splashProgress_.data())})
+        if (window) window->setParent(owner, window->windowFlags());
+}
+
+MsgForm& QtScreen::Message() { return *message_; }
+
+SplashForm& QtScreen::Status(StatusWindow window) {
+    return window == StatusWindow::Splash ? *splash_ : *splashProgress_;
+}
+
+MsgFormYesNo& QtScreen::Question() {
+    if (!question_) {
+        question_ = new MsgFormYesNo(owner_);
+        if (!questionSheet_.isEmpty()) question_->setStyleSheet(questionSheet_);
+    }
+    return *question_;
+}
+
+template <class Done> void QtScreen::WaitUntil(Done done) {
+    ++waitDepth_;
+    while (!done() && !stopped_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    --waitDepth_;
+}
+
+void QtScreen::SystemMessageBox(const std::string& text, const std::string& title) {
+    QMessageBox box(QMessageBox::NoIcon, DisplayText(title), DisplayText(text), QMessageBox::Ok, owner_);
+    box.setObjectName("SystemMessageBox");
+    box.exec();
+}
+
+void QtScreen::Present(FaceWindow& window, const std::string& text, bool happy) {
+    window.SetText(DisplayText(text), happy);
+    window.SetReplySlot(QString());
+    window.adjustSize();
+    window.CentreOn(nullptr);
+    window.show();
+    window.raise();
+    window.activateWindow();
+    DoEvents();
+}
+
+void QtScreen::ShowMessage(const std::string& title, const std::string& text, bool success) {
+    MsgForm& window = Message();
+    window.setWindowTitle(DisplayText(title));
+    Present(window, text, success);
+    // Only "Ok" ends the wait; a message shown from inside the wait takes the same slot, so one OK
+    // ends both.
+    WaitUntil([&window] { return window.ReplySlot() == QStringLiteral("Ok"); });
+}
+
+std::string QtScreen::AskYesNo(const std::string& question, Face face) {
+    MsgFormYesNo& window = Question();
+    Present(window, question, face == Face::Happy);
+    WaitUntil([&window] { return !window.ReplySlot().isEmpty(); });
+    return FromQString(window.ReplySlot());
+}
+
+void QtScreen::SetStatusLine(StatusWindow window, int line, const std::string& text) {
+    Status(window).SetLine(line, DisplayText(text));
+}
+
+void QtScreen::ShowStatus(StatusWindow window) {
+    SplashForm& form = Status(window);
+    form.adjustSize();
+    form.CentreOn(window == StatusWindow::Splash ? owner_.data() : nullptr);
+    form.show();
+    form.raise();
+}
+
+void QtScreen::HideStatus(StatusWindow window) { Status(window).hide(); }
+
+void QtScreen::SetProgress(int minimum, int maximum, int value) {
+    QProgressBar* bar = splashProgress_->ProgressBar();
+    bar->setRange(minimum, maximum);
+    bar->setValue(value);
+}
+
+void QtScreen::SetProgressVisible(bool visible) { splashProgress_->ProgressBar()->setVisible(visible); }
+
+std::string QtScreen::ReplySlot(StatusWindow window) { return FromQString(Status(window).ReplySlot()); }
+
+void QtScreen::SetReplySlot(StatusWindow window, const std::string& text) { Status(window).SetReplySlot(ToQString(text)); }
+
+void QtScreen::DoEvents() { QCoreApplication::processEvents(); }
+
+} // namespace vx

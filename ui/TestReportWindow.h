@@ -1,0 +1,31 @@
+#pragma once
+// The test report window: four result rows (caption, pass and fail mark, value) and a notice.
+// What it shows is filled in by the generator's test report.
+
+#include <QWidget>
+
+class QLabel;
+
+namespace vx {
+
+class Picture;
+
+class TestReportWindow final : public QWidget {
+    Q_OBJECT
+public:
+    // Rows from the top: firmware version, handshake, output voltage, battery voltage.
+    enum Row { FirmwareVersion, Handshake, OutputVoltage, BatteryVoltage };
+
+    explicit TestReportWindow(QWidget* parent = nullptr);
+
+    Picture* PassMark(Row row) const { return pass_[row]; }
+    Picture* FailMark(Row row) const { return fail_[row]; }
+    QLabel* Value(Row row) const { return value_[row]; }
+
+private:
+    Picture* pass_[4];
+    Picture* fail_[4];
+    QLabel* value_[4];
+};
+
+} // namespace vx

@@ -1,0 +1,71 @@
+#include "ui/Widgets.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vx {
+
+Picture::Picture(const QString& resource, bool clickable, QWidget* parent)
+    : QWidget(parent), renderer_(resource), clickable_(clickable) {
+    renderer_.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    if (clickable_) setCursor(Qt::PointingHandCursor);
+}
+
+void Picture::SetResource(const QString& resource) {
+    renderer_.load(resource);
+    renderer_.setAspectRatioMode(Qt::IgnoreAspectRatio);
+    rendered_ = QImage();
+    update();
+}
+
+void Picture::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = size() * ratio;
+    if (rendered_.size() != pixels) {
+        rendered_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        rendered_.setDevicePixelRatio(ratio);
+        rendered_.fill(Qt::transparent);
+        QPainter artwork(&rendered_);
+        renderer_.render(&artwork, QRectF(QPointF(0, 0), QSizeF(size())));
+    }
+    QPainter painter(this);
+    if (!(clickable_ && (hovered_ || pressed_))) {
+        painter.drawImage(0, 0, rendered_);
+        return;
+    }
+    // Lighten under the mouse, darken while pressed, only where the artwork is.
+    QImage tinted = rendered_;
+    QPainter tint(&tinted);
+    tint.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+    tint.fillRect(QRectF(QPointF(0, 0), QSizeF(size())), pressed_ ? QColor(0, 0, 0, 40) : QColor(255, 255, 255, 50));
+    tint.end();
+    painter.drawImage(0, 0, tinted);
+}
+
+void Picture::mousePressEvent(QMouseEvent* event) {
+    if (!clickable_ || event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+    pressed_ = true;
+    update();
+}
+
+void Picture::mouseReleaseEvent(QMouseEvent* event) {
+    if (!clickable_ || event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
+    const bool wasPressed = pressed_;
+    pressed_ = false;
+    update();
+    if (wasPressed && rect().contains(event->position().toPoint())) emit clicked();
+}
+
+void Picture::enterEvent(QEnterEvent* event) {
+    hovered_ = true;
+    update();
+    QWidget::enterEvent(event);
+}
+
+void Picture::leaveEvent(QEvent* event) {
+    hovered_ = false;
+    update();
+    QWidget::leaveEvent(event);
+}
+
+} // namespace vx
