@@ -117,8 +117,8 @@ double RoundHalfEven(double value, std::int32_t places) {
 }
 
 std::string TwoDigits(std::int64_t value) {
-    std::string text = std::to_string(value);
-    return text.size() < 2 ? "0" + text : text;
+    std::string text = value < 10 ? "0" : "";
+    return text += std::to_string(value);
 }
 
 } // namespace
@@ -191,7 +191,10 @@ std::string SecondsToHMS(double seconds, ErrorLog& log) {
     const double hours = std::trunc(seconds / 3600);
     const double minutes = std::trunc(seconds / 60 - hours * 60);
     const double secs = std::trunc(seconds - hours * 3600 - minutes * 60);
-    const auto field = [&log](double value) { return (value < 10 ? "0" : "") + DblStr(value, log); };
+    const auto field = [&log](double value) {
+        std::string text = value < 10 ? "0" : "";
+        return text += DblStr(value, log);
+    };
     return field(hours) + ":" + field(minutes) + ":" + field(secs);
 }
 

@@ -1,0 +1,51 @@
+// Number texts as the frequency list writes them (one DblStr per entry, up to 999 entries), and
+// ReplaceText over a long text with many occurrences, as the encyclopedia's "|" line breaks give.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <vector>
+
+#include "shell/TextHelpers.h"
+
+namespace {
+
+// Nothing here fails; a log that would be written is a fault of the benchmark.
+struct NoScreen final : vx::Screen {
+    void SystemMessageBox(const std::string&, const std::string&) override {}
+    void ShowMessage(const std::string&, const std::string&, bool) override {}
+    std::string AskYesNo(const std::string&, vx::Face) override { return "No"; }
+    void SetStatusLine(vx::StatusWindow, int, const std::string&) override {}
+    void ShowStatus(vx::StatusWindow) override {}
+    void HideStatus(vx::StatusWindow) override {}
+    void SetProgress(int, int, int) override {}
+    void SetProgressVisible(bool) override {}
+    std::string ReplySlot(vx::StatusWindow) override { return ""; }
+    void SetReplySlot(vx::StatusWindow, const std::string&) override {}
+    void DoEvents() override {}
+};
+
+void BM_DblStrFrequencies(benchmark::State& state) {
+    vx::Folders folders{"/nonexistent", "/nonexistent/Data", "/nonexistent/SystemSounds"};
+    vx::SystemClock clock;
+    NoScreen screen;
+    vx::ErrorLog log(folders, clock, screen);
+    std::mt19937 rng(1102);
+    std::uniform_real_distribution<double> hz(0.01, 2000000.0);
+    std::vector<double> values(999);
+    for (auto& v : values) v = hz(rng);
+    for (auto _ : state)
+        for (double v : values) benchmark::DoNotOptimize(vx::DblStr(v, log));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
+}
+BENCHMARK(BM_DblStrFrequencies);
+
+void BM_ReplaceTextLineBreaks(benchmark::State& state) {
+    std::string text;
+    while (text.size() < static_cast<std::size_t>(state.range(0))) text += "Entry text of a program|";
+    for (auto _ : state) benchmark::DoNotOptimize(vx::ReplaceText(text, "|", "\r\n", false));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+BENCHMARK(BM_ReplaceTextLineBreaks)->Arg(1 << 12)->Arg(1 << 16)->Arg(1 << 20);
+
+} // namespace
