@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "ui/Look.h"
+#include "ui/MainWindow.h"
 #include "ui/MessageWindows.h"
 #include "ui/QtScreen.h"
 #include "ui/TwipsLayout.h"
@@ -139,6 +140,25 @@ TEST_F(ScreenTest, TheProgressBarIsTheCallers) {
     EXPECT_EQ(bar->maximum(), 127);
     EXPECT_EQ(bar->value(), 48);
     EXPECT_TRUE(bar->isVisibleTo(&screen.Status(StatusWindow::SplashProgress)));
+}
+
+TEST(GetInfo, ReadsTheUsersLocaleByWindowsTypeNumber) {
+    const QLocale before;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    const struct {
+        int type;
+        const char* info;
+    } cases[] = {
+        {0x0E, ","},       // decimal mark
+        {0x0F, "."},       // thousands separator
+        {0x59, "de"},      // ISO 639 language
+        {0x5A, "DE"},      // ISO 3166 country
+        {0x1001, "German"},
+        {0x1002, "Germany"},
+        {0x7FFF, ""},      // a type it does not know
+    };
+    for (const auto& c : cases) EXPECT_EQ(MainWindow::GetInfo(c.type), c.info) << c.type;
+    QLocale::setDefault(before);
 }
 
 } // namespace
