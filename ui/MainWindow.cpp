@@ -14,7 +14,6 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTextEdit>
 #include <algorithm>
 
@@ -234,13 +233,15 @@ void MainWindow::BuildMenus() {
 }
 
 void MainWindow::FitToScreen() {
+    // Room for what the window manager adds: a title bar (up to about 40 pixels on the common
+    // desktops) and a thin border.
+    constexpr int kTitleBar = 40;
+    constexpr int kBorder = 4;
     const QSize design = layout_->DesignSize();
     const QScreen* where = screen() ? screen() : QGuiApplication::primaryScreen();
     const QRect area = where->availableGeometry();
-    // Room for the title bar and the border that the window manager adds.
-    const int frame = style()->pixelMetric(QStyle::PM_TitleBarHeight) + 2 * style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth);
-    const int chrome = menuBar()->sizeHint().height() + frame;
-    const double scale = std::min({1.0, double(area.width() - 2 * frame) / design.width(),
+    const int chrome = menuBar()->sizeHint().height() + kTitleBar + kBorder;
+    const double scale = std::min({1.0, double(area.width() - 2 * kBorder) / design.width(),
                                    double(area.height() - chrome) / design.height()});
     centralWidget()->setFixedSize(design * scale);
     adjustSize();
