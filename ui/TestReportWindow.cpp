@@ -65,4 +65,10 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Window
     resize(layout->DesignSize());
 }
 
+void TestReportWindow::showEvent(QShowEvent* event) {
+    if (!placed_ && parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
+    placed_ = true;
+    QWidget::showEvent(event);
+}
+
 } // namespace vx

@@ -22,7 +22,12 @@ public:
     Picture* FailMark(Row row) const { return fail_[row]; }
     QLabel* Value(Row row) const { return value_[row]; }
 
+protected:
+    // The first show centres the window on its owner; later shows keep where the operator put it.
+    void showEvent(QShowEvent* event) override;
+
 private:
+    bool placed_ = false;
     Picture* pass_[4];
     Picture* fail_[4];
     QLabel* value_[4];

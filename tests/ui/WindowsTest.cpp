@@ -13,6 +13,7 @@
 #include "ui/MainWindow.h"
 #include "ui/MessageWindows.h"
 #include "ui/QtScreen.h"
+#include "ui/TestReportWindow.h"
 #include "ui/TwipsLayout.h"
 #include "ui/Widgets.h"
 
@@ -140,6 +141,32 @@ TEST_F(ScreenTest, TheProgressBarIsTheCallers) {
     EXPECT_EQ(bar->maximum(), 127);
     EXPECT_EQ(bar->value(), 48);
     EXPECT_TRUE(bar->isVisibleTo(&screen.Status(StatusWindow::SplashProgress)));
+}
+
+TEST(TestReportWindow, RowsCarryTheirMarksAndOkHidesTheWindow) {
+    TestReportWindow report;
+    const struct {
+        TestReportWindow::Row row;
+        const char* caption;
+        const char* captionName;
+        const char* pass;
+        const char* fail;
+        const char* value;
+    } rows[] = {
+        {TestReportWindow::FirmwareVersion, "Firmware Version", "Label3", "Image1_3", "Image1_2", "Label5"},
+        {TestReportWindow::Handshake, "Handshake", "Label1", "Image1_0", "Image1_1", "Label4"},
+        {TestReportWindow::OutputVoltage, "Output Voltage", "Label2", "Image1_4", "Image1_5", "Label6"},
+        {TestReportWindow::BatteryVoltage, "Battery Voltage", "Label7", "Image1_7", "Image1_6", "Label8"},
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(Named<QLabel>(report, r.captionName)->text(), QString::fromLatin1(r.caption));
+        EXPECT_EQ(report.PassMark(r.row), Named(report, r.pass));
+        EXPECT_EQ(report.FailMark(r.row), Named(report, r.fail));
+        EXPECT_EQ(report.Value(r.row), Named(report, r.value));
+    }
+    report.show();
+    Named<QPushButton>(report, "Command1")->click();
+    EXPECT_FALSE(report.isVisible());
 }
 
 TEST(GetInfo, ReadsTheUsersLocaleByWindowsTypeNumber) {
