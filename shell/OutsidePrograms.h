@@ -35,6 +35,8 @@ public:
         : state_(state), screen_(screen), log_(log), launcher_(launcher), host_(host) {}
 
     void mnuInstallDrivers_Click();
+    // The same, for the generator connection's offer to install the drivers.
+    void InstallDrivers() { mnuInstallDrivers_Click(); }
     void mnuUpdateV1Firmware_Click();
     void mnuUpdateV2Firmware_Click();
     void mnuFirmwarev1Instructions_Click();

@@ -232,6 +232,11 @@ void MainWindow::BuildMenus() {
             [this] { outside_.mnuUsersGuide_Click(); });
 }
 
+void MainWindow::EnableMenus(bool enabled) {
+    for (const char* name : {"mnuFile", "mnuPrograms", "mnuUtils"})
+        if (auto* menu = findChild<QMenu*>(QString::fromLatin1(name))) menu->menuAction()->setEnabled(enabled);
+}
+
 void MainWindow::FitToScreen() {
     // Room for what the window manager adds: a title bar (up to about 40 pixels on the common
     // desktops) and a thin border.

@@ -57,6 +57,9 @@ public:
     static std::string GetInfo(int lInfo);
 
     void mnuExit_Click() { shutdown_.mnuExit_Click(); }
+    // Switches the File, Programs and Utils menus on or off together.
+    void EnableMenus(bool enabled);
+    OutsidePrograms& Outside() { return outside_; }
     Shutdown& ShutdownControl() { return shutdown_; }
     TestReportWindow& TestReport();
 
