@@ -15,6 +15,7 @@
 #include <fstream>
 
 #include "shell/SingleInstance.h"
+#include "WindowHelpers.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageWindows.h"
@@ -22,15 +23,10 @@
 namespace vx {
 namespace {
 
+using test::Named;
+using test::WhenWaiting;
+
 namespace fs = std::filesystem;
-
-template <class T = QWidget> T* Named(QObject& parent, const char* name) {
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-void WhenWaiting(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
 
 // An application on a temporary installation folder, made the current folder for the test.
 class ApplicationTest : public ::testing::Test {

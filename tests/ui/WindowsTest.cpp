@@ -9,6 +9,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "WindowHelpers.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageWindows.h"
@@ -20,14 +21,8 @@
 namespace vx {
 namespace {
 
-template <class T = QWidget> T* Named(QObject& parent, const char* name) {
-    T* found = parent.findChild<T*>(QString::fromLatin1(name));
-    EXPECT_NE(found, nullptr) << name;
-    return found;
-}
-
-// Runs the action once the window system has its next turn, that is, from inside a wait.
-void WhenWaiting(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
+using test::Named;
+using test::WhenWaiting;
 
 TEST(TwipsLayout, PlacesByTwipsAndScalesPlacesAndFontsWithTheWindow) {
     QWidget window;
