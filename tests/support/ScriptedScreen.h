@@ -45,8 +45,8 @@ public:
         progressValue = value;
     }
     void SetProgressVisible(bool visible) override { progressVisible = visible; }
-    std::string ReplySlot(StatusWindow w) override { return slots[w]; }
-    void SetReplySlot(StatusWindow w, const std::string& text) override { slots[w] = text; }
+    std::string ReplySlot(StatusWindow w) override { return replySlots[w]; }
+    void SetReplySlot(StatusWindow w, const std::string& text) override { replySlots[w] = text; }
     void DoEvents() override {
         ++turns;
         if (onDoEvents) onDoEvents();
@@ -61,7 +61,7 @@ public:
     std::map<std::pair<StatusWindow, int>, std::string> statusLines;
     std::vector<std::string> statusLog;
     std::map<StatusWindow, bool> shown;
-    std::map<StatusWindow, std::string> slots;
+    std::map<StatusWindow, std::string> replySlots;
     int progressMin = 0, progressMax = 0, progressValue = 0;
     bool progressVisible = false;
     int turns = 0;
