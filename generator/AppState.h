@@ -3,6 +3,7 @@
 // whatever needs it. Every member starts with the value that start-up gives it; start-up runs
 // once, on a fresh state, and fills in the folders, paths and Host64Bit (shell/Startup.h).
 
+#include "cipher/EncryptDecrypt.h"
 #include "database/NotationConstants.h"
 #include "generator/GeneratorState.h"
 #include "shell/Startup.h"
@@ -16,6 +17,7 @@ struct AppState : ShellState {
     bool RepeatMode = true;
     int EntryCount = 0;                // entries of the frequency list
     int SelectedCount = 0;             // programs on the run list
+    LineCrypt Crypt;                   // the line entry; its cipher object is made at start-up
 };
 
 } // namespace vx

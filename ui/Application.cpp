@@ -32,6 +32,10 @@ Application::Application(ApplicationOptions options)
     Launcher& launcher = OwnOr<Launcher, QtLauncher>(options_.launcher, ownLauncher_);
     main_ = std::make_unique<MainWindow>(state_, screen_, log_, prompts_, launcher,
                                          [this](int code) { EndProcess(code); });
+    DataSteps steps;
+    // One call whose result is not used: the cipher object checks its tables before any line is read.
+    steps.CreateCipher = [this] { state_.Crypt.EncryptDecrypt("", false); };
+    main_->SetDataSteps(std::move(steps));
 }
 
 Application::~Application() = default;

@@ -103,6 +103,7 @@ TEST_F(ApplicationTest, StartsInAnInstallationFolder) {
     EXPECT_TRUE(fs::is_directory(install.Path() + "/SystemSounds"));
     EXPECT_FALSE(fs::exists(install.Path() + "/New.txt"));
     EXPECT_EQ(PromptNames(), std::vector<std::string>{"WelcomeToVorentix.mp3"});
+    EXPECT_TRUE(App().State().Crypt.HasCryptObject()); // made, and its tables checked, before any line
     EXPECT_EQ(main.styleSheet(), QStringLiteral("QLabel { color: #004040; }\n"));
     EXPECT_EQ(App().Screen().Message().styleSheet(), main.styleSheet());
     EXPECT_TRUE(boxes.empty());
