@@ -100,6 +100,7 @@ struct ExchangeCase {
     bool silent;
     bool accepted;
     std::size_t commands; // what the generator received
+    friend void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class HandshakeExchange : public ::testing::TestWithParam<ExchangeCase> {};

@@ -77,6 +77,7 @@ struct FirmwareCase {
     int model;
     float replyTimeout;
     std::size_t commands; // 1: no handshake
+    friend void PrintTo(const FirmwareCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class Firmware : public ::testing::TestWithParam<FirmwareCase> {};
@@ -114,6 +115,7 @@ struct SilentCase {
     int earlierModel; // GeneratorModel from an earlier search, 0 at the first one
     bool found;
     const char* message;
+    friend void PrintTo(const SilentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class SilentGenerator : public ::testing::TestWithParam<SilentCase> {};

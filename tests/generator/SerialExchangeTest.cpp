@@ -24,6 +24,7 @@ struct LateCase {
     sim::Faults faults;
     double timeout;
     const char* reply;
+    friend void PrintTo(const LateCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class LateReplies : public ::testing::TestWithParam<LateCase> {};
@@ -74,6 +75,7 @@ struct UnsentCase {
     const char* name;
     int portIndex;
     bool open;
+    friend void PrintTo(const UnsentCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class NothingSent : public ::testing::TestWithParam<UnsentCase> {};
@@ -98,6 +100,7 @@ INSTANTIATE_TEST_SUITE_P(SerialExchange, NothingSent,
 struct PieceCase {
     std::size_t length; // line ending included
     std::vector<std::size_t> sentAtEachPause;
+    friend void PrintTo(const PieceCase& c, std::ostream* os) { *os << c.length << " characters"; }
 };
 
 class Pieces : public ::testing::TestWithParam<PieceCase> {};
@@ -127,7 +130,7 @@ TEST_P(Pieces, SixThousandCharactersAtATimeWithAPauseBetween) {
 INSTANTIATE_TEST_SUITE_P(SerialExchange, Pieces,
                          ::testing::Values(PieceCase{6000, {}}, PieceCase{6001, {6000}},
                                            PieceCase{12001, {6000, 12000}}),
-                         [](const auto& info) { return std::to_string(info.param.length); });
+                         [](const auto& info) { return "Of" + std::to_string(info.param.length) + "Characters"; });
 
 TEST(SerialExchange, AGeneratorThatGoesAwayLogsTheCommandAndItsComNumber) {
     sim::Options options = Model(1, "121");
