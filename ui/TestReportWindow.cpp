@@ -53,6 +53,8 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Window
         QStringLiteral("Vorentix is now running at 50 Hz / 60v. Please reload the programs you wish to run."), this);
     notice->setObjectName("Label9");
     notice->setWordWrap(true);
+    // Three lines fill the label: from the top they keep clear of the OK button below.
+    notice->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     layout->Place(notice, 600, 3000, 4575, 1095, ArialFont(12, true));
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
