@@ -1,6 +1,8 @@
 #include "cipher/WB6Core.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <stdexcept>
 
 #include "cipher/Codecs.h"
@@ -14,7 +16,10 @@ const char* const kBase64Source = "modWB6Core.WB6_Base64Decode";
 std::array<std::int16_t, 256> g_Base64Values{};
 bool g_Base64Ready = false;
 
-std::array<std::uint32_t, 256> g_Crc32Table{};
+// The CRC-32 table (slice 0), and seven more derived from it that take eight bytes a step (slicing
+// by eight: the same CRC without waiting on a lookup for every byte of the 217,088 of a table set).
+std::array<std::array<std::uint32_t, 256>, 8> g_Crc32Slices{};
+std::array<std::uint32_t, 256>& g_Crc32Table = g_Crc32Slices[0];
 bool g_Crc32Ready = false;
 
 void RequireRange(const Bytes& bytes, std::size_t start, std::size_t count) {
@@ -81,15 +86,31 @@ void WB6_InitCrc32Table() {
         for (int k = 0; k < 8; ++k) c = (c & 1) ? (WB6_ShiftRight1(c) ^ 0xEDB88320u) : WB6_ShiftRight1(c);
         g_Crc32Table[n] = c;
     }
+    for (std::size_t k = 1; k < g_Crc32Slices.size(); ++k)
+        for (std::size_t n = 0; n < 256; ++n) {
+            const std::uint32_t c = g_Crc32Slices[k - 1][n];
+            g_Crc32Slices[k][n] = WB6_ShiftRight8(c) ^ g_Crc32Table[c & 0xFFu];
+        }
     g_Crc32Ready = true;
 }
 
 std::uint32_t WB6_Crc32(const Bytes& bytes, std::size_t start, std::size_t count) {
     RequireRange(bytes, start, count);
     WB6_InitCrc32Table();
+    const auto& t = g_Crc32Slices;
+    const std::uint8_t* p = bytes.data() + start;
     std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = start; i < start + count; ++i)
-        crc = WB6_ShiftRight8(crc) ^ g_Crc32Table[(crc ^ bytes[i]) & 0xFFu];
+    for (; count >= 8; count -= 8, p += 8) {
+        std::uint32_t low;
+        std::uint32_t high;
+        std::memcpy(&low, p, 4);
+        std::memcpy(&high, p + 4, 4);
+        static_assert(std::endian::native == std::endian::little, "eight bytes are read as two words");
+        low ^= crc;
+        crc = t[7][low & 0xFFu] ^ t[6][(low >> 8) & 0xFFu] ^ t[5][(low >> 16) & 0xFFu] ^ t[4][low >> 24] ^
+              t[3][high & 0xFFu] ^ t[2][(high >> 8) & 0xFFu] ^ t[1][(high >> 16) & 0xFFu] ^ t[0][high >> 24];
+    }
+    for (; count > 0; --count, ++p) crc = WB6_ShiftRight8(crc) ^ g_Crc32Table[(crc ^ *p) & 0xFFu];
     return ~crc;
 }
 

@@ -35,6 +35,11 @@ TEST(WB6Crc32, MatchesTheCheckValues) {
 TEST(WB6Crc32, CoversOnlyTheGivenRange) {
     const Bytes bytes = TextToBytes("xx123456789yyy");
     EXPECT_EQ(WB6_Crc32(bytes, 2, 9), 0xCBF43926u);
+    // Longer ranges, whole and from an odd offset (expected values from zlib's crc32).
+    Bytes longer(1000);
+    for (std::size_t k = 0; k < longer.size(); ++k) longer[k] = static_cast<std::uint8_t>(k * 7);
+    EXPECT_EQ(WB6_Crc32(longer, 0, 1000), 0x114AD5FFu);
+    EXPECT_EQ(WB6_Crc32(longer, 3, 990), 0x2F0F8EC7u);
     EXPECT_THROW(WB6_Crc32(bytes, 6, 9), std::out_of_range);
 }
 
