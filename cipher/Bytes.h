@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,9 @@ namespace vx {
 
 // A zero-based sequence of unsigned bytes; an empty vector is the empty sequence.
 using Bytes = std::vector<std::uint8_t>;
+
+// A view of bytes that stay where they are (part of a package, an IV, a block).
+using ByteView = std::span<const std::uint8_t>;
 
 // One cipher block.
 using Block16 = std::array<std::uint8_t, 16>;

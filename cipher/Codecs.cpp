@@ -1,5 +1,6 @@
 #include "cipher/Codecs.h"
 
+#include <algorithm>
 #include <array>
 
 #include "shell/TextCodec.h"
@@ -81,51 +82,53 @@ std::string Base64EncodingB(const Bytes& StrIn) {
 
 Bytes Base64DecodingB(std::string_view StrToDecode, bool RemoveInvalidChars) {
     if (StrToDecode.empty()) return {};
-    // Compact the retained characters (alphabet and "=") into a copy; the copy is wiped on every path.
-    Bytes kept(StrToDecode.size());
-    std::size_t k = 0;
-    for (const char ch : StrToDecode) {
-        const auto c = static_cast<std::uint8_t>(ch);
-        kept[k] = c;
-        if (kB64Value[c] != kNone || c == kPad) {
-            ++k;
-        } else if (!RemoveInvalidChars) {
-            WipeBytes(kept);
-            throw CipherError(2885, kBase64Source, "Invalid Base64 character.");
-        }
-    }
-    if (k == 0 || k % 4 != 0) {
-        WipeBytes(kept);
-        throw CipherError(2884, kBase64Source, "Invalid Base64 length.");
-    }
-    // Only the last two retained characters shorten the result; a "=" elsewhere adds its bits.
-    std::size_t length = 3 * (k / 4);
-    if (kept[k - 1] == kPad) {
-        --length;
-        if (kept[k - 2] == kPad) --length;
-    }
-    Bytes out(length);
-    const std::size_t fullGroups = length / 3;
-    const std::uint8_t* c = kept.data();
+    // One pass over the text: the retained characters (alphabet and "=") are decoded four at a time
+    // as they come, into room for the longest result; a "=" shortens the result only when it is one
+    // of the last two retained characters, so the length is settled at the end.
+    const auto* c = reinterpret_cast<const std::uint8_t*>(StrToDecode.data());
+    const auto* const end = c + StrToDecode.size();
+    Bytes out(3 * (StrToDecode.size() / 4));
     std::uint8_t* o = out.data();
-    auto group = [](const std::uint8_t* g) {
-        std::uint32_t v = (std::uint32_t{kB64Value[g[0]]} << 18) | (std::uint32_t{kB64Value[g[1]]} << 12);
-        if (g[2] != kPad) v |= std::uint32_t{kB64Value[g[2]]} << 6;
-        if (g[3] != kPad) v |= kB64Value[g[3]];
-        return v;
-    };
-    for (std::size_t g = 0; g < fullGroups; ++g, c += 4, o += 3) {
-        const std::uint32_t v = group(c);
+    std::uint8_t group[4] = {};
+    std::size_t k = 0; // retained characters
+    while (c < end) {
+        // Four alphabet characters at a group's start: no "=" and nothing to skip among them.
+        if (k % 4 == 0 && end - c >= 4 &&
+            (kB64Value[c[0]] | kB64Value[c[1]] | kB64Value[c[2]] | kB64Value[c[3]]) < 64) {
+            std::copy_n(c, 4, group);
+            c += 4;
+            k += 4;
+        } else {
+            const std::uint8_t ch = *c++;
+            if (kB64Value[ch] == kNone && ch != kPad) {
+                if (RemoveInvalidChars) continue;
+                SecureZero(group, sizeof group);
+                WipeBytes(out);
+                throw CipherError(2885, kBase64Source, "Invalid Base64 character.");
+            }
+            group[k++ % 4] = ch;
+            if (k % 4 != 0) continue;
+        }
+        // "=" adds nothing in the last two places; in the first two its table value 255 takes part.
+        std::uint32_t v =
+            (std::uint32_t{kB64Value[group[0]]} << 18) | (std::uint32_t{kB64Value[group[1]]} << 12);
+        if (group[2] != kPad) v |= std::uint32_t{kB64Value[group[2]]} << 6;
+        if (group[3] != kPad) v |= kB64Value[group[3]];
         o[0] = static_cast<std::uint8_t>(v >> 16);
         o[1] = static_cast<std::uint8_t>(v >> 8);
         o[2] = static_cast<std::uint8_t>(v);
+        o += 3;
     }
-    if (const std::size_t rest = length - 3 * fullGroups; rest > 0) {
-        const std::uint32_t v = group(c);
-        o[0] = static_cast<std::uint8_t>(v >> 16);
-        if (rest > 1) o[1] = static_cast<std::uint8_t>(v >> 8);
+    const bool padded1 = group[3] == kPad;
+    const bool padded2 = padded1 && group[2] == kPad;
+    SecureZero(group, sizeof group);
+    if (k == 0 || k % 4 != 0) {
+        WipeBytes(out);
+        throw CipherError(2884, kBase64Source, "Invalid Base64 length.");
     }
-    WipeBytes(kept);
+    const std::size_t length = 3 * (k / 4) - padded1 - padded2;
+    SecureZero(out.data() + length, out.size() - length);
+    out.resize(length);
     return out;
 }
 
@@ -187,7 +190,7 @@ Bytes DecodeBytes(std::string_view text, std::int32_t code, bool lenient) {
 
 std::int32_t ByteCount(const Bytes& bytes) noexcept { return static_cast<std::int32_t>(bytes.size()); }
 
-bool ConstantTimeEqual(const Bytes& a, const Bytes& b) noexcept {
+bool ConstantTimeEqual(ByteView a, ByteView b) noexcept {
     if (a.size() != b.size() || a.empty()) return false; // lengths are not secret
     std::uint8_t d = 0;
     for (std::size_t i = 0; i < a.size(); ++i) d |= static_cast<std::uint8_t>(a[i] ^ b[i]);

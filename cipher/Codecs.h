@@ -35,7 +35,7 @@ Bytes DecodeBytes(std::string_view text, std::int32_t code, bool lenient);
 std::int32_t ByteCount(const Bytes& bytes) noexcept;
 
 // True when both are non-empty, of one length and equal; the bytes are compared without early exit.
-bool ConstantTimeEqual(const Bytes& a, const Bytes& b) noexcept;
+bool ConstantTimeEqual(ByteView a, ByteView b) noexcept;
 
 void WipeBlock16(Block16& block) noexcept;
 

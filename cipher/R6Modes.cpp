@@ -49,11 +49,11 @@ struct WorkBuffers {
     }
 }
 
-void RequireIv(const Bytes& iv) {
+void RequireIv(ByteView iv) {
     if (iv.size() != kBlock) throw RunTimeError(5, "", "Invalid procedure call or argument.");
 }
 
-void XorInto(Block16& block, const std::uint8_t* other) noexcept {
+void XorInto(std::uint8_t* block, const std::uint8_t* other) noexcept {
     for (std::size_t k = 0; k < kBlock; ++k) block[k] ^= other[k];
 }
 
@@ -72,7 +72,7 @@ void R6Modes::ClearSubkeys() noexcept {
     m_CmacReady = false;
 }
 
-Bytes R6Modes::R6CbcEncrypt(const Bytes& plain, const Bytes& iv) const {
+Bytes R6Modes::R6CbcEncrypt(ByteView plain, ByteView iv) const {
     try {
         WorkBuffers w;
         RequireIv(iv);
@@ -85,7 +85,7 @@ Bytes R6Modes::R6CbcEncrypt(const Bytes& plain, const Bytes& iv) const {
         std::copy(iv.begin(), iv.end(), w.chain.begin());
         for (std::size_t at = 0; at < w.whole.size(); at += kBlock) {
             w.in = w.chain;
-            XorInto(w.in, &w.whole[at]);
+            XorInto(w.in.data(), &w.whole[at]);
             m_Enc.Block(w.in, w.out);
             std::copy(w.out.begin(), w.out.end(), w.output.begin() + static_cast<std::ptrdiff_t>(at));
             w.chain = w.out;
@@ -96,27 +96,24 @@ Bytes R6Modes::R6CbcEncrypt(const Bytes& plain, const Bytes& iv) const {
     }
 }
 
-Bytes R6Modes::R6CbcDecrypt(const Bytes& cipher, const Bytes& iv) const {
+Bytes R6Modes::R6CbcDecrypt(ByteView cipher, ByteView iv) const {
     try {
         WorkBuffers w;
         const std::size_t n = cipher.size();
         if (n == 0 || n % kBlock != 0)
             throw CipherError(2840, kDecryptSource, "Ciphertext is not a non-empty multiple of 16 bytes.");
         RequireIv(iv);
-        w.whole.resize(n);
-        std::copy(iv.begin(), iv.end(), w.chain.begin());
-        for (std::size_t at = 0; at < n; at += kBlock) {
-            std::copy_n(cipher.begin() + static_cast<std::ptrdiff_t>(at), kBlock, w.in.begin());
-            m_Dec.Block(w.in, w.out);
-            XorInto(w.out, w.chain.data());
-            std::copy(w.out.begin(), w.out.end(), w.whole.begin() + static_cast<std::ptrdiff_t>(at));
-            w.chain = w.in;
-        }
-        const std::uint8_t p = w.whole[n - 1];
+        // Under the block function the ciphertext blocks are independent (only the XOR chains them),
+        // so the whole ciphertext goes through it at once, straight into the output.
+        w.output.resize(n);
+        m_Dec.Blocks(cipher.data(), w.output.data(), n / kBlock);
+        XorInto(w.output.data(), iv.data());
+        for (std::size_t at = kBlock; at < n; at += kBlock) XorInto(&w.output[at], &cipher[at - kBlock]);
+        const std::uint8_t p = w.output[n - 1];
         if (p == 0 || p > kBlock) throw CipherError(2841, kDecryptSource, "Invalid PKCS#7 padding.");
         for (std::size_t i = n - p; i < n; ++i)
-            if (w.whole[i] != p) throw CipherError(2841, kDecryptSource, "Invalid PKCS#7 padding.");
-        w.output.assign(w.whole.begin(), w.whole.end() - p);
+            if (w.output[i] != p) throw CipherError(2841, kDecryptSource, "Invalid PKCS#7 padding.");
+        w.output.resize(n - p);
         return std::move(w.output);
     } catch (...) {
         RaiseUnder(kDecryptSource);
@@ -148,7 +145,15 @@ void R6Modes::R6CmacSubkeys() {
     m_CmacReady = true;
 }
 
-Bytes R6Modes::R6Cmac(const Bytes& message) {
+Bytes R6Modes::R6Cmac(ByteView message) {
+    Block16 tag{};
+    R6CmacBlock(message, tag);
+    Bytes result(tag.begin(), tag.end());
+    WipeBlock16(tag);
+    return result;
+}
+
+void R6Modes::R6CmacBlock(ByteView message, Block16& tag) {
     try {
         WorkBuffers w;
         R6CmacSubkeys();
@@ -157,20 +162,19 @@ Bytes R6Modes::R6Cmac(const Bytes& message) {
         const std::size_t blocks = (n + kBlock - 1) / kBlock;
         const std::size_t lastAt = (blocks - 1) * kBlock;
         for (std::size_t at = 0; at < lastAt; at += kBlock) {
-            XorInto(w.chain, &message[at]);
+            XorInto(w.chain.data(), &message[at]);
             m_Mac.Block(w.chain, w.chain);
         }
         const std::size_t r = n - lastAt; // 1 to 16 bytes in the last block
         std::copy_n(message.begin() + static_cast<std::ptrdiff_t>(lastAt), r, w.in.begin());
         if (r == kBlock) {
-            XorInto(w.in, m_CmacK1.data());
+            XorInto(w.in.data(), m_CmacK1.data());
         } else {
             w.in[r] = 0x80;
-            XorInto(w.in, m_CmacK2.data());
+            XorInto(w.in.data(), m_CmacK2.data());
         }
-        XorInto(w.in, w.chain.data());
-        m_Mac.Block(w.in, w.out);
-        return Bytes(w.out.begin(), w.out.end());
+        XorInto(w.in.data(), w.chain.data());
+        m_Mac.Block(w.in, tag);
     } catch (...) {
         RaiseUnder(kCmacSource);
     }

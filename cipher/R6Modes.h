@@ -26,13 +26,15 @@ public:
     // (5, "Invalid procedure call or argument.").
 
     // n + (16 - n mod 16) bytes for n >= 1 plaintext bytes; the empty sequence for n = 0.
-    Bytes R6CbcEncrypt(const Bytes& plain, const Bytes& iv) const;
+    Bytes R6CbcEncrypt(ByteView plain, ByteView iv) const;
 
     // Raises 2840 (length 0 or not a multiple of 16) and 2841 (bad padding).
-    Bytes R6CbcDecrypt(const Bytes& cipher, const Bytes& iv) const;
+    Bytes R6CbcDecrypt(ByteView cipher, ByteView iv) const;
 
     // The untruncated 16-byte CMAC tag; raises 2850 for the empty message.
-    Bytes R6Cmac(const Bytes& message);
+    Bytes R6Cmac(ByteView message);
+    // The same tag into a block of the caller's, who wipes it.
+    void R6CmacBlock(ByteView message, Block16& tag);
 
     // Derives the subkeys K1 and K2 once; an error leaves them underived.
     void R6CmacSubkeys();

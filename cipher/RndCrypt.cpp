@@ -43,6 +43,15 @@ struct Buffers {
     }
 };
 
+// A block wiped however the operation ends.
+struct WipedBlock {
+    Block16 block{};
+    WipedBlock() = default;
+    WipedBlock(const WipedBlock&) = delete;
+    WipedBlock& operator=(const WipedBlock&) = delete;
+    ~WipedBlock() { WipeBlock16(block); }
+};
+
 } // namespace
 
 WhiteBoxModules WhiteBoxModules::ThisBuild() {
@@ -125,8 +134,11 @@ Bytes RndCrypt::EncryptPackage(const Bytes& plaintext) {
 }
 
 Bytes RndCrypt::DecryptPackage(const Bytes& package) {
-    Buffers<6> w;
-    auto& [tagged, storedTag, computedTag, iv, ciphertext, plaintext] = w.b;
+    // The tagged bytes, the stored tag, the IV and the ciphertext are read where they stand in the
+    // package (its owner wipes it); the computed tag and the plaintext are the only copies made.
+    Buffers<1> w;
+    auto& [plaintext] = w.b;
+    WipedBlock computedTag;
     try {
         CheckWhiteBoxBuild();
         const std::size_t n = package.size();
@@ -139,18 +151,14 @@ Bytes RndCrypt::DecryptPackage(const Bytes& package) {
         if (c % 16 != 0)
             throw CipherError(2832, kDecryptPackageSource, "RC3 v3 ciphertext length is invalid.");
         // Nothing is deciphered before the tag has passed.
-        const auto tagAt = package.begin() + static_cast<std::ptrdiff_t>(n - kTagSize);
-        tagged.assign(package.begin(), tagAt);
-        storedTag.assign(tagAt, package.end());
-        computedTag = m_Modes.R6Cmac(tagged);
-        if (!ConstantTimeEqual(storedTag, computedTag))
+        const ByteView bytes(package);
+        m_Modes.R6CmacBlock(bytes.first(n - kTagSize), computedTag.block);
+        if (!ConstantTimeEqual(bytes.last(kTagSize), computedTag.block))
             throw CipherError(2833, kDecryptPackageSource,
                               "Encrypted line authentication failed. The line is corrupt, modified, or belongs "
                               "to a different v6 key set.");
-        const auto ivAt = package.begin() + kHeaderSize;
-        iv.assign(ivAt, ivAt + kIvSize);
-        ciphertext.assign(ivAt + kIvSize, tagAt);
-        plaintext = m_Modes.R6CbcDecrypt(ciphertext, iv);
+        plaintext = m_Modes.R6CbcDecrypt(bytes.subspan(kHeaderSize + kIvSize, c),
+                                         bytes.subspan(kHeaderSize, kIvSize));
         return std::move(plaintext);
     } catch (const RunTimeError& e) {
         throw RunTimeError(e.Number(), kDecryptPackageSource, e.Description());

@@ -69,6 +69,9 @@ public:
 
     // Runs the block function; in and out may be the same block.
     void Block(const Block16& in, Block16& out);
+    // Runs the block function on count consecutive blocks of 16 bytes, each on its own (no
+    // chaining); out may be in itself.
+    void Blocks(const std::uint8_t* in, std::uint8_t* out, std::size_t count);
 
 private:
     std::string m_Tag;

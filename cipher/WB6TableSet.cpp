@@ -34,33 +34,77 @@ void WB6TableSet::EnsureReady() {
     m_Ready = true;
 }
 
-void WB6TableSet::Block(const Block16& in, Block16& out) {
-    EnsureReady();
-    const int d = m_Direction == WB6Direction::Encrypt ? 1 : 3; // +1 or -1, mod 4
-    const std::uint32_t* t = m_RoundTables.data();
-    Block16 s = in;
-    Block16 next;
-    for (int r = 0; r < 13; ++r) {
-        for (int j = 0; j < 4; ++j) {
-            std::uint32_t w = 0;
-            for (int i = 0; i < 4; ++i) {
-                const int c = (j + d * i) & 3;
-                w ^= t[256 * (16 * r + 4 * j + i) + s[4 * c + i]];
+namespace {
+
+constexpr std::size_t kRoundWords = 16 * 256; // the round tables of one round
+constexpr std::size_t kInterleave = 4;        // independent blocks worked on side by side
+
+// Runs N independent blocks through the rounds, side by side, so that the table lookups of one
+// block wait in the shadow of another's. A column is a little-endian word, row 0 its low byte.
+template <WB6Direction Direction, std::size_t N>
+void RunBlocks(const std::uint32_t* t, const std::uint8_t* f, const std::uint8_t* in, std::uint8_t* out) noexcept {
+    constexpr unsigned d = Direction == WB6Direction::Encrypt ? 1 : 3; // +1 or -1, mod 4
+    std::uint32_t s[N][4];
+    std::uint32_t next[N][4];
+#pragma GCC unroll 16
+    for (std::size_t b = 0; b < N; ++b)
+#pragma GCC unroll 4
+        for (unsigned c = 0; c < 4; ++c) std::memcpy(&s[b][c], in + 16 * b + 4 * c, 4);
+    for (int r = 0; r < 13; ++r, t += kRoundWords) {
+#pragma GCC unroll 16
+        for (std::size_t b = 0; b < N; ++b)
+#pragma GCC unroll 4
+            for (unsigned j = 0; j < 4; ++j) {
+                const std::uint32_t* tj = t + 1024 * j;
+                // Two XORs deep rather than three: the round waits on its slowest lookup.
+                next[b][j] = (tj[s[b][j] & 0xFF] ^ tj[256 + ((s[b][(j + d) & 3] >> 8) & 0xFF)]) ^
+                             (tj[512 + ((s[b][(j + 2 * d) & 3] >> 16) & 0xFF)] ^
+                              tj[768 + (s[b][(j + 3 * d) & 3] >> 24)]);
             }
-            for (int k = 0; k < 4; ++k) next[4 * j + k] = static_cast<std::uint8_t>(w >> (8 * k));
-        }
-        s = next;
+#pragma GCC unroll 16
+        for (std::size_t b = 0; b < N; ++b)
+#pragma GCC unroll 4
+            for (unsigned j = 0; j < 4; ++j) s[b][j] = next[b][j];
     }
-    Block16 result;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i) {
-            const int c = (j + d * i) & 3;
-            result[4 * j + i] = m_FinalTable[256 * (4 * j + i) + s[4 * c + i]];
-        }
-    out = result;
-    WipeBlock16(s);
-    WipeBlock16(next);
-    WipeBlock16(result);
+#pragma GCC unroll 16
+    for (std::size_t b = 0; b < N; ++b)
+#pragma GCC unroll 4
+        for (unsigned j = 0; j < 4; ++j)
+#pragma GCC unroll 4
+            for (unsigned i = 0; i < 4; ++i)
+                out[16 * b + 4 * j + i] = f[256 * (4 * j + i) + ((s[b][(j + d * i) & 3] >> (8 * i)) & 0xFF)];
+    SecureZero(s, sizeof s);
+    SecureZero(next, sizeof next);
+}
+
+// The last count blocks, count below kInterleave, side by side as well.
+template <WB6Direction Direction, std::size_t N = kInterleave - 1>
+void RunRest(const std::uint32_t* t, const std::uint8_t* f, const std::uint8_t* in, std::uint8_t* out,
+             std::size_t count) noexcept {
+    if constexpr (N > 0) {
+        if (count == N) return RunBlocks<Direction, N>(t, f, in, out);
+        RunRest<Direction, N - 1>(t, f, in, out, count);
+    }
+}
+
+template <WB6Direction Direction>
+void RunAll(const std::uint32_t* t, const std::uint8_t* f, const std::uint8_t* in, std::uint8_t* out,
+            std::size_t count) noexcept {
+    for (; count >= kInterleave; count -= kInterleave, in += 16 * kInterleave, out += 16 * kInterleave)
+        RunBlocks<Direction, kInterleave>(t, f, in, out);
+    RunRest<Direction>(t, f, in, out, count);
+}
+
+} // namespace
+
+void WB6TableSet::Block(const Block16& in, Block16& out) { Blocks(in.data(), out.data(), 1); }
+
+void WB6TableSet::Blocks(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
+    EnsureReady();
+    if (m_Direction == WB6Direction::Encrypt)
+        RunAll<WB6Direction::Encrypt>(m_RoundTables.data(), m_FinalTable.data(), in, out, count);
+    else
+        RunAll<WB6Direction::Decrypt>(m_RoundTables.data(), m_FinalTable.data(), in, out, count);
 }
 
 bool WB6SelfTest(WB6TableSet& set, std::string_view inputHex, std::string_view expectedHex) {

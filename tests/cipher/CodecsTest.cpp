@@ -90,6 +90,12 @@ TEST(Codecs, Base64DecodersOnIrregularTexts) {
         {"Zm9v\xE9YmFy", false, {}, &kBadChar},
         // A "=" in the first place of a group takes part with its table value 255.
         {"=AAA", false, {0xFC, 0x00, 0x00}, nullptr},
+        {"A=AA", false, {0x0F, 0xF0, 0x00}, nullptr},
+        // Noise inside the padding: the two "=" are still the last two retained characters.
+        {"Zg=\r\n=", true, B("f"), nullptr},
+        {"Zm9v=\r\n", true, {}, &kBadLength},
+        // A "=" before a last character that is not "=" shortens nothing (and adds nothing).
+        {"Zm=v", false, {0x66, 0x60, 0x2F}, nullptr},
         {"", false, {}, nullptr},
         {"", true, {}, nullptr},
     };

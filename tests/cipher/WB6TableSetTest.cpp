@@ -55,6 +55,33 @@ TEST(WB6TableSet, IsAes256OfTheGeneratedKey) {
     }
 }
 
+// The four AES-256 ECB blocks of NIST SP 800-38A F.1.5 / F.1.6 over and over, run many at a time:
+// every count from none to eleven, so that whole groups of blocks and every rest after them occur.
+TEST(WB6TableSet, RunsManyBlocksAtOnce) {
+    const Bytes plain = test::HexBytes("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
+                                       "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
+    const Bytes cipher = test::HexBytes("f3eed1bdb5d2a03c064b5a7e3db181f8591ccb10d410ed26dc5ba74a31362870"
+                                        "b6ed21b99ca6f4f9f153e7b1beafed1d23304b7a39f9f3ff067d8d8f9e24ecc7");
+    auto repeated = [](const Bytes& four, std::size_t count) {
+        Bytes out;
+        for (std::size_t k = 0; k < count; ++k) {
+            const auto block = four.begin() + static_cast<std::ptrdiff_t>(16 * (k % 4));
+            out.insert(out.end(), block, block + 16);
+        }
+        return out;
+    };
+    KeyTableSets sets(kSp80038aKey);
+    for (std::size_t count = 0; count <= 11; ++count) {
+        const Bytes p = repeated(plain, count);
+        const Bytes c = repeated(cipher, count);
+        Bytes out(16 * count);
+        sets.enc.Blocks(p.data(), out.data(), count);
+        EXPECT_EQ(out, c) << count;
+        sets.dec.Blocks(out.data(), out.data(), count); // in place
+        EXPECT_EQ(out, p) << count;
+    }
+}
+
 TEST(WB6TableSet, RunsInPlace) {
     KeyTableSets sets(kFipsKey);
     Block16 block = HexBlock("00112233445566778899aabbccddeeff");
