@@ -1,0 +1,75 @@
+#pragma once
+// The program table: every program of the databases in load order, custom programs first, eight
+// text columns each. Columns and programs are numbered from 1, as the database records number their
+// fields; Rows[0] is program 1 and Columns[0] is column 1. Readers stay within ProgramCount().
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+inline constexpr int kProgramColumns = 8;
+
+// Column numbers (1-based).
+enum ProgramColumn : int {
+    kColName = 1,
+    kColTag = 2,          // category code, compared exactly ("CUST", "DNAE", ...)
+    kColMinutes = 3,      // at most 4 characters
+    kColDescription = 4,
+    kColFrequencies = 5,  // the program string, without trailing commas
+    kColNotes = 6,
+    kColSearchText = 7,   // matched by the search, never shown
+    kColSeconds = 8,      // seconds per frequency; may be empty
+};
+
+struct ProgramRecord {
+    std::array<std::string, kProgramColumns> Columns; // Columns[0] is column 1
+
+    // 1-based column access; throws std::out_of_range outside 1..8.
+    const std::string& Column(int column) const { return Columns.at(static_cast<std::size_t>(column - 1)); }
+    std::string& Column(int column) { return Columns.at(static_cast<std::size_t>(column - 1)); }
+
+    const std::string& Name() const { return Columns[0]; }
+    const std::string& Tag() const { return Columns[1]; }
+    const std::string& Minutes() const { return Columns[2]; }
+    const std::string& Description() const { return Columns[3]; }
+    const std::string& Frequencies() const { return Columns[4]; }
+    const std::string& Notes() const { return Columns[5]; }
+    const std::string& SearchText() const { return Columns[6]; }
+    const std::string& Seconds() const { return Columns[7]; }
+};
+
+struct ProgramTable {
+    std::vector<ProgramRecord> Rows; // program n is Rows[n - 1]
+
+    int ProgramCount() const { return static_cast<int>(Rows.size()); }
+    // 1-based program access; throws std::out_of_range outside 1..ProgramCount().
+    const ProgramRecord& Program(int program) const { return Rows.at(static_cast<std::size_t>(program - 1)); }
+    // Programs(column, program), both 1-based.
+    const std::string& Cell(int column, int program) const { return Program(program).Column(column); }
+
+    void Clear() { Rows.clear(); }
+    void Add(ProgramRecord record) { Rows.push_back(std::move(record)); }
+};
+
+// Removes straight (34) and curly (Windows-1252 0x93, 0x94) double quotes; every "*" becomes "'".
+std::string StripQuotes(std::string_view text);
+
+// The first character that is not a space is "#".
+bool IsCommentLine(std::string_view line);
+
+// A digit, "-" and a digit in a row anywhere in the line (the main database's range lines).
+bool IsRangeLine(std::string_view line);
+
+// The eight fields of a program line, split at the commas that stand outside straight double
+// quotes; nothing when the line has not exactly 7 such commas.
+std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::string_view line);
+
+// The table row of the split fields: all through StripQuotes, column 3 cut to 4 characters,
+// trailing commas off column 5. Nothing when column 5 is empty after StripQuotes.
+std::optional<ProgramRecord> MakeProgramRecord(std::array<std::string, kProgramColumns> fields);
+
+} // namespace vx
