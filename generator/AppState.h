@@ -5,6 +5,7 @@
 
 #include "cipher/EncryptDecrypt.h"
 #include "database/NotationConstants.h"
+#include "database/ProgramTable.h"
 #include "generator/GeneratorState.h"
 #include "shell/Startup.h"
 
@@ -17,6 +18,7 @@ struct AppState : ShellState {
     bool RepeatMode = true;
     int EntryCount = 0;                // entries of the frequency list
     int SelectedCount = 0;             // programs on the run list
+    ProgramTable Programs;             // every program of the databases, custom programs first
     LineCrypt Crypt;                   // the line entry; its cipher object is made at start-up
 };
 
