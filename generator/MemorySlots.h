@@ -1,0 +1,66 @@
+#pragma once
+// The memory slots of a model 2 as the memory-slot window holds them: the 20 slot rows, the name
+// box, the store, clear and send queues and the frequency-list command of the queued program.
+// The program transfer fills the store queue and FreqStrn; the window names and clears slots; the
+// main window's hidden button sends the send queue. Nothing reaches the generator before that.
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "generator/GeneratorState.h"
+#include "generator/SerialExchange.h"
+#include "shell/Screen.h"
+
+namespace vx {
+
+inline constexpr int kSlotCount = 20;
+inline constexpr std::size_t kMaxNameLength = 59;
+
+// The characters a slot name may hold, by their upper-case form ("l" twice, as it always was).
+inline constexpr std::string_view NameCharset =
+    " ^'@{}[],$=!-#().+~_abcdefghijlklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
+// Keeps, unchanged, the characters whose upper-case form is in NameCharset.
+std::string FilterNameChars(std::string_view text);
+
+// The slot list's row of a slot (1 to 20) holding a program of that name: NN " " name; a free
+// slot (empty name) is NN " ".
+std::string SlotRow(int slot, std::string_view name);
+
+struct MemorySlots {
+    std::vector<std::string> SlotRows;   // List1: row i - 1 is slot i
+    std::string NewName;                 // the name under which the program is stored next
+    std::vector<std::string> StoreQueue; // List2: the program's commands (with the placeholder
+                                         // row ":w12="), then ":n00=" name and ":w15=" NN "," per store
+    std::vector<std::string> ClearQueue; // List3: ":n00=", ":w10=0,", ":w15=" NN "," per cleared slot
+    std::vector<std::string> SendQueue;  // List4: the clear queue, then the store queue
+    std::string FreqStrn;                // ":w12=" codes ",": sent in the placeholder's place
+
+    // Empties FreqStrn and the three queues: the start of every model-2 transfer.
+    void ClearQueues();
+
+    // Double-click on the slot list; currentRow is -1 when the list has no current row.
+    void List1_DblClick(int currentRow);
+    // Stores the queued program into the slot under NewName (trimmed, cut to 59 characters,
+    // filtered), or clears the slot when NewName is empty. NewName is empty afterwards.
+    void StoreNameInSlot(int slot);
+    // Queues the clearing of a slot that holds a name; the row then shows NN alone.
+    void ClearSlot(int slot);
+
+    // The store button's queue work: with a name, stores into the first free slot (a row of
+    // exactly 3 characters); then builds the send queue. False when there is a name but no free
+    // slot: the button then does nothing at all.
+    bool PrepareSend();
+
+    // What goes out for a send-queue row: FreqStrn for the placeholder ":w12=", else the row.
+    std::string CommandFor(const std::string& row) const;
+};
+
+// The hidden button Command1(1): sends every non-empty row of the send queue with progress in
+// SplashProgress, without looking at the replies, then shows "Programs successfully loaded".
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, const GeneratorState& state,
+                     Screen& screen);
+
+} // namespace vx
