@@ -4,8 +4,11 @@
 // once, on a fresh state, and fills in the folders, paths and Host64Bit (shell/Startup.h).
 
 #include "cipher/EncryptDecrypt.h"
+#include "database/FrequencyList.h"
 #include "database/NotationConstants.h"
+#include "database/ProgramList.h"
 #include "database/ProgramTable.h"
+#include "database/RunList.h"
 #include "generator/GeneratorState.h"
 #include "shell/Startup.h"
 
@@ -19,6 +22,9 @@ struct AppState : ShellState {
     int EntryCount = 0;                // entries of the frequency list
     int SelectedCount = 0;             // programs on the run list
     ProgramTable Programs;             // every program of the databases, custom programs first
+    ProgramListMap ProgramList;        // list row map of the last fill of the program list
+    RunList Selection;                 // the run list: names and run-list strings
+    FrequencyList Frequencies;         // the frequency list and the run-time label
     LineCrypt Crypt;                   // the line entry; its cipher object is made at start-up
 };
 
