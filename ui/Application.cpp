@@ -24,6 +24,7 @@ template <class Seam, class Default> Seam& OwnOr(Seam* given, std::unique_ptr<Se
 
 Application::Application(ApplicationOptions options)
     : options_(std::move(options)), log_(state_.folders, clock_, screen_),
+      link_(state_.Generator, clock_, screen_, log_),
       prompts_(state_.folders, OwnOr<PromptPlayer, QtPromptPlayer>(options_.player, ownPlayer_), log_),
       instance_(options_.lockPath) {
     InitArtwork();

@@ -13,6 +13,7 @@
 #include "shell/PromptPlayer.h"
 #include "shell/Prompts.h"
 #include "shell/SingleInstance.h"
+#include "ui/GeneratorLink.h"
 #include "ui/QtScreen.h"
 
 namespace vx {
@@ -44,6 +45,7 @@ public:
 
     AppState& State() { return state_; }
     QtScreen& Screen() { return screen_; }
+    GeneratorLink& Link() { return link_; }
     MainWindow& Main() { return *main_; }
 
 private:
@@ -54,6 +56,7 @@ private:
     SystemClock clock_;
     QtScreen screen_;
     ErrorLog log_;
+    GeneratorLink link_;
     std::unique_ptr<PromptPlayer> ownPlayer_;
     std::unique_ptr<Launcher> ownLauncher_;
     Prompts prompts_;
