@@ -19,6 +19,7 @@ struct AppState : ShellState {
     NotationConstants Notation;        // conversion constants of the frequency notations
     int MaxEntries = 999;              // frequency entries a transfer may hold
     bool RepeatMode = true;
+    bool Busy = false;                 // a preset run is in progress (generator/Presets.h)
     int EntryCount = 0;                // entries of the frequency list
     int SelectedCount = 0;             // programs on the run list
     ProgramTable Programs;             // every program of the databases, custom programs first
