@@ -1,0 +1,103 @@
+#include "generator/MemorySlots.h"
+
+#include "generator/CommandSet.h"
+#include "shell/TextHelpers.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kSaving = "Saving Program ...";
+constexpr const char* kLoaded = "Programs successfully loaded";
+
+std::string TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return "";
+    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
+}
+
+} // namespace
+
+std::string FilterNameChars(std::string_view text) { return FilterNameChars(text, NameCharset); }
+
+std::string SlotRow(int slot, std::string_view name) { return cmd::SlotDigits(slot) + " " + std::string(name); }
+
+void MemorySlots::ClearQueues() {
+    FreqStrn.clear();
+    StoreQueue.clear();
+    ClearQueue.clear();
+    SendQueue.clear();
+}
+
+void MemorySlots::List1_DblClick(int currentRow) {
+    if (currentRow >= 0) StoreNameInSlot(currentRow + 1);
+}
+
+void MemorySlots::StoreNameInSlot(int slot) {
+    if (NewName.empty()) return ClearSlot(slot);
+    if (slot < 1 || slot > static_cast<int>(SlotRows.size())) return;
+    NewName = FilterNameChars(TrimBlanks(NewName).substr(0, kMaxNameLength));
+    StoreQueue.push_back(cmd::SetName(NewName));
+    StoreQueue.push_back(cmd::StoreInSlot(slot));
+    SlotRows[static_cast<std::size_t>(slot - 1)] = SlotRow(slot, NewName);
+    NewName.clear();
+}
+
+void MemorySlots::ClearSlot(int slot) {
+    if (slot < 1 || slot > static_cast<int>(SlotRows.size())) return;
+    std::string& row = SlotRows[static_cast<std::size_t>(slot - 1)];
+    // A free row ("NN ") and one cleared already ("NN") hold nothing from the 4th character on.
+    if (row.size() <= 3) return;
+    ClearQueue.push_back(cmd::SetName(""));
+    ClearQueue.push_back(cmd::FieldCount(0));
+    ClearQueue.push_back(cmd::StoreInSlot(slot));
+    row = cmd::SlotDigits(slot);
+}
+
+bool MemorySlots::PrepareSend() {
+    if (!NewName.empty()) {
+        int free = 0;
+        for (int s = 1; s <= static_cast<int>(SlotRows.size()) && s <= kSlotCount && !free; ++s)
+            if (SlotRows[static_cast<std::size_t>(s - 1)].size() == 3) free = s;
+        if (!free) return false;
+        StoreNameInSlot(free);
+    }
+    SendQueue.clear();
+    for (const auto* queue : {&ClearQueue, &StoreQueue})
+        for (const std::string& row : *queue)
+            if (!row.empty()) SendQueue.push_back(row);
+    return true;
+}
+
+std::string MemorySlots::CommandFor(const std::string& row) const {
+    return row == cmd::kFrequencyList ? FreqStrn : row;
+}
+
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, const GeneratorState& state,
+                     Screen& screen) {
+    // The queue as the store button left it: a turn to the window system may let a new transfer
+    // empty the window's queues, or its close box discard them, while this one is going out.
+    const std::vector<std::string> queue = slots.SendQueue;
+    const std::string freqStrn = slots.FreqStrn;
+    const int n = static_cast<int>(queue.size());
+    if (n > 0) {
+        screen.SetProgress(0, n, 0);
+        screen.SetProgressVisible(true);
+        screen.SetStatusLine(StatusWindow::SplashProgress, 0, kSaving);
+        screen.SetStatusLine(StatusWindow::SplashProgress, 1, "");
+        screen.ShowStatus(StatusWindow::SplashProgress);
+    }
+    for (int i = 0; i < n; ++i) {
+        screen.SetProgress(0, n, i);
+        screen.DoEvents();
+        const std::string& row = queue[static_cast<std::size_t>(i)];
+        // The replies tell nothing the operator could act on: a slot that does not answer costs
+        // its wait and the next command goes out.
+        if (!row.empty())
+            exchange.SendCommand(state.PortIndex, row == cmd::kFrequencyList ? freqStrn : row, state.ReplyTerminator, state.ReplyTimeout);
+    }
+    screen.HideStatus(StatusWindow::SplashProgress);
+    screen.ShowMessage("", kLoaded, true);
+}
+
+} // namespace vx

@@ -1,0 +1,225 @@
+#include "generator/MemorySlots.h"
+
+#include <gtest/gtest.h>
+
+#include "Rig.h"
+
+namespace vx::test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+// A program as the transfer queues it for a model 2: two fields of 50 Hz and the end marker.
+const Rows kProgram = {":w09=0,", ":w07=0,", ":w08=0,", ":w10=2,", ":w11=0,2,", ":w12=", ":w13=180,"};
+constexpr const char* kFreqStrn = ":w12=57,9999999,";
+
+// Twenty slot rows: the named ones as given, the others free.
+MemorySlots Window(const std::vector<std::pair<int, std::string>>& named = {}) {
+    MemorySlots slots;
+    for (int s = 1; s <= kSlotCount; ++s) slots.SlotRows.push_back(SlotRow(s, ""));
+    for (const auto& [slot, name] : named) slots.SlotRows[static_cast<std::size_t>(slot - 1)] = SlotRow(slot, name);
+    slots.StoreQueue = kProgram;
+    slots.FreqStrn = kFreqStrn;
+    return slots;
+}
+
+TEST(MemorySlots, NameSetHoldsTheBlankNineteenMarksLettersAndDigits) {
+    EXPECT_EQ(NameCharset.size(), 83u);
+    EXPECT_EQ(FilterNameChars(NameCharset), NameCharset);
+    for (int c = 0; c < 256; ++c) {
+        const char ch = static_cast<char>(c);
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                             std::string_view(" ^'@{}[],$=!-#().+~_").find(ch) != std::string_view::npos;
+        EXPECT_EQ(FilterNameChars(std::string(1, ch)).size(), allowed ? 1u : 0u) << "character " << c;
+    }
+}
+
+TEST(MemorySlots, StoredNamesAreTrimmedCutAndFiltered) {
+    const std::string seventy = "  " + std::string(55, 'a') + "b:/*&%\"\xE9,=" + std::string(5, 'c') + "  ";
+    const struct {
+        const char* label;
+        std::string name, stored;
+    } cases[] = {
+        {"blanks at both ends go", "  Sleep 2  ", "Sleep 2"},
+        {"case is kept, marks outside the set go", "Flu: A/B*&%\"\xE9 (x),=y", "Flu AB (x),=y"},
+        {"cut to 59 before the filter", seventy, std::string(55, 'a') + "b"},
+        {"nothing allowed leaves the empty name", "%%%", ""},
+    };
+    for (const auto& c : cases) {
+        MemorySlots slots = Window();
+        slots.NewName = c.name;
+        slots.List1_DblClick(4);
+        EXPECT_EQ(slots.StoreQueue.size(), kProgram.size() + 2) << c.label;
+        EXPECT_EQ(slots.StoreQueue[kProgram.size()], ":n00=" + c.stored) << c.label;
+        EXPECT_EQ(slots.StoreQueue.back(), ":w15=05,") << c.label;
+        EXPECT_EQ(slots.SlotRows[4], "05 " + c.stored) << c.label;
+        EXPECT_EQ(slots.NewName, "") << c.label;
+        EXPECT_TRUE(slots.ClearQueue.empty()) << c.label;
+    }
+}
+
+TEST(MemorySlots, DoubleClickWithoutNameClearsANamedSlotOnce) {
+    MemorySlots slots = Window({{12, "Old"}});
+    slots.List1_DblClick(11);
+    slots.List1_DblClick(11); // cleared already: "12" holds nothing to clear
+    slots.List1_DblClick(6);  // free: "07 "
+    slots.List1_DblClick(-1); // no current row
+
+    EXPECT_EQ(slots.ClearQueue, (Rows{":n00=", ":w10=0,", ":w15=12,"}));
+    EXPECT_EQ(slots.SlotRows[11], "12");
+    EXPECT_EQ(slots.SlotRows[6], "07 ");
+    EXPECT_EQ(slots.StoreQueue, kProgram);
+}
+
+TEST(MemorySlots, StoreButtonTakesTheFirstRowOfThreeCharacters) {
+    const struct {
+        const char* label;
+        std::vector<std::pair<int, std::string>> named;
+        std::vector<int> cleared;
+        std::string name;
+        bool sends;
+        Rows tail; // the send queue after the clears and the program
+    } cases[] = {
+        {"slots 1 to 3 named", {{1, "A"}, {2, "B"}, {3, "C"}}, {}, "Flu", true, {":n00=Flu", ":w15=04,"}},
+        {"a cleared slot is not free", {{1, "A"}, {2, "B"}}, {2}, "Flu", true, {":n00=Flu", ":w15=03,"}},
+        {"without a name only the queues go", {}, {}, "", true, {}},
+        {"no free row: nothing at all", {}, {}, "Flu", false, {}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::pair<int, std::string>> named = c.named;
+        if (!c.sends)
+            for (int s = 1; s <= kSlotCount; ++s) named.push_back({s, "P" + std::to_string(s)});
+        MemorySlots slots = Window(named);
+        for (int s : c.cleared) slots.ClearSlot(s);
+        const Rows clears = slots.ClearQueue;
+        slots.NewName = c.name;
+
+        EXPECT_EQ(slots.PrepareSend(), c.sends) << c.label;
+        if (!c.sends) {
+            EXPECT_TRUE(slots.SendQueue.empty()) << c.label;
+            EXPECT_EQ(slots.StoreQueue, kProgram) << c.label;
+            EXPECT_EQ(slots.NewName, "Flu") << c.label;
+            continue;
+        }
+        Rows expected = clears;
+        expected.insert(expected.end(), kProgram.begin(), kProgram.end());
+        expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+        EXPECT_EQ(slots.SendQueue, expected) << c.label;
+    }
+}
+
+TEST(MemorySlots, SendQueueLeavesOutEmptyRows) {
+    MemorySlots slots = Window();
+    slots.StoreQueue.insert(slots.StoreQueue.begin() + 2, "");
+    slots.ClearQueue = {"", ":n00="};
+    ASSERT_TRUE(slots.PrepareSend());
+    Rows expected = {":n00="};
+    expected.insert(expected.end(), kProgram.begin(), kProgram.end());
+    EXPECT_EQ(slots.SendQueue, expected);
+}
+
+TEST(MemorySlots, ClearQueuesEmptiesQueuesAndFrequencyCommandButNotRows) {
+    MemorySlots slots = Window({{2, "Old"}});
+    slots.ClearSlot(2);
+    ASSERT_TRUE(slots.PrepareSend());
+    slots.ClearQueues();
+    EXPECT_TRUE(slots.StoreQueue.empty() && slots.ClearQueue.empty() && slots.SendQueue.empty());
+    EXPECT_EQ(slots.FreqStrn, "");
+    EXPECT_EQ(slots.SlotRows.size(), 20u);
+}
+
+// The wire, end to end: a model 2 on a pseudo-terminal receives the clears, the program with the
+// frequency list in the placeholder's place, then the name and the slot, and keeps them.
+TEST(MemorySlotsOnGenerator, ClearProgramAndStoreGoOutInThatOrder) {
+    Rig rig({{5, Model(2, "200")}});
+    ASSERT_TRUE(rig.Open(5));
+    rig.state.PortIndex = 4;
+    MemorySlots slots = Window({{2, "Old"}});
+    slots.ClearSlot(2);
+    slots.NewName = "Flu";
+    ASSERT_TRUE(slots.PrepareSend());
+
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+
+    EXPECT_EQ(rig.Sim(0).Commands(),
+              (Rows{":n00=", ":w10=0,", ":w15=02,", ":w09=0,", ":w07=0,", ":w08=0,", ":w10=2,", ":w11=0,2,",
+                    kFreqStrn, ":w13=180,", ":n00=Flu", ":w15=01,"}));
+    const auto memory = rig.Sim(0).Memory();
+    EXPECT_EQ(memory.slots[0].name, "Flu");
+    EXPECT_EQ(memory.slots[0].frequencyList, "57,9999999");
+    EXPECT_EQ(memory.slots[0].dwell, 180);
+    EXPECT_EQ(memory.slots[1].name, "");
+    EXPECT_EQ(memory.slots[1].fieldCount, 0);
+
+    const auto& screen = rig.env.screen;
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_EQ(screen.messages[0].text, "Programs successfully loaded");
+    EXPECT_TRUE(screen.messages[0].success);
+    EXPECT_EQ(screen.statusLines.at({StatusWindow::SplashProgress, 0}), "Saving Program ...");
+    EXPECT_EQ(screen.progressMax, 12);
+    EXPECT_EQ(screen.progressValue, 11);
+    EXPECT_EQ(screen.turns, 12);
+    EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress));
+    EXPECT_TRUE(rig.Log().empty());
+}
+
+TEST(MemorySlotsOnGenerator, OnlyThePlaceholderItselfIsReplaced) {
+    Rig rig({{1, Model(2, "200")}});
+    ASSERT_TRUE(rig.Open(1));
+    rig.state.PortIndex = 0;
+    MemorySlots slots;
+    slots.FreqStrn = kFreqStrn;
+    slots.SendQueue = {":w12=", ":w12=16,", ":w12"};
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+    EXPECT_EQ(rig.Sim(0).Commands(), (Rows{kFreqStrn, ":w12=16,", ":w12"}));
+}
+
+TEST(MemorySlotsOnGenerator, AnEmptyQueueShowsNoProgressButTheMessage) {
+    Rig rig({{1, Model(2, "200")}});
+    ASSERT_TRUE(rig.Open(1));
+    rig.state.PortIndex = 0;
+    SendMemoryQueue(MemorySlots{}, rig.exchange, rig.state, rig.env.screen);
+
+    const auto& screen = rig.env.screen;
+    EXPECT_TRUE(rig.Sim(0).Commands().empty());
+    EXPECT_TRUE(screen.statusLog.empty());
+    EXPECT_FALSE(screen.progressVisible);
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_EQ(screen.messages[0].text, "Programs successfully loaded");
+}
+
+TEST(MemorySlotsOnGenerator, ASilentGeneratorStillGetsEveryCommandAndTheMessage) {
+    sim::Options silent = Model(2, "200");
+    silent.faults.silent = true;
+    Rig rig({{1, silent}});
+    ASSERT_TRUE(rig.Open(1));
+    rig.state.PortIndex = 0;
+    rig.state.ReplyTimeout = 0.05f;
+    MemorySlots slots = Window();
+    slots.NewName = "X";
+    ASSERT_TRUE(slots.PrepareSend());
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+
+    EXPECT_EQ(rig.Sim(0).Commands().size(), kProgram.size() + 2);
+    ASSERT_EQ(rig.env.screen.messages.size(), 1u);
+    EXPECT_TRUE(rig.env.screen.messages[0].success);
+}
+
+// A turn to the window system during the send may let a new transfer empty the queues: what the
+// store button confirmed still goes out whole.
+TEST(MemorySlotsOnGenerator, TheQueueGoesOutAsTheStoreButtonLeftIt) {
+    Rig rig({{1, Model(2, "200")}});
+    ASSERT_TRUE(rig.Open(1));
+    rig.state.PortIndex = 0;
+    MemorySlots slots = Window();
+    ASSERT_TRUE(slots.PrepareSend());
+    rig.env.screen.onDoEvents = [&] { slots.ClearQueues(); };
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+
+    Rows expected = kProgram;
+    expected[5] = kFreqStrn;
+    EXPECT_EQ(rig.Sim(0).Commands(), expected);
+}
+
+} // namespace
+} // namespace vx::test
