@@ -1,0 +1,185 @@
+#include "generator/Maintenance.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <locale>
+
+#include "generator/CommandSet.h"
+#include "generator/Handshake.h"
+#include "shell/LeadingNumber.h"
+#include "shell/Paths.h"
+#include "shell/RunTimeError.h"
+#include "shell/TextHelpers.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kSaved = "Vorentix 2 memory saved";
+constexpr const char* kNotSaved = "Vorentix 2 memory could not be saved.";
+constexpr const char* kEraseQuestion = "Are you sure you want to completely erase Vorentix 2?";
+constexpr const char* kErased = "Vorentix 2 erased";
+constexpr const char* kOutOfDate = "Your firmware is out of date.\r\nSome software functions may not work correctly.\r\n"
+                                   "Please update the firmware from the top 'Utils' menu.";
+constexpr const char* kCreating = "Creating Report ...";
+constexpr double kTestWait = 2.0;      // seconds for the first test program to settle
+constexpr double kLowestBattery = 3.8; // volts
+constexpr double kLowestOutput = 50;   // volts
+
+// Marks of the report window by their index.
+enum Mark { HandshakePass, HandshakeFail, FirmwareFail, FirmwarePass, OutputPass, OutputFail, BatteryFail, BatteryPass };
+
+// A reading's reply without its head and commas: the value leads what is left.
+std::string ReadingText(const std::string& reply, std::string_view head) {
+    return ReplaceText(ReplaceText(reply, head, "", false), ",", "", false);
+}
+
+} // namespace
+
+const std::vector<std::string>& FirstTestScript() {
+    static const std::vector<std::string> script = {
+        cmd::Output(false), cmd::TestSetup(),         cmd::DcMode(false),   cmd::FieldCount(1),
+        cmd::FieldRange(1), cmd::FrequencyList("00"), cmd::Dwell(180),      cmd::Output(true)};
+    return script;
+}
+
+const std::vector<std::string>& SecondTestScript() {
+    static const std::vector<std::string> script = {
+        cmd::Output(false), cmd::DcMode(false), cmd::FieldCount(1), cmd::FieldRange(1),
+        cmd::FrequencyList("57"), cmd::Dwell(180), cmd::Output(true)};
+    return script;
+}
+
+std::string VoltageText(double volts) {
+    char buffer[40];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, volts, std::chars_format::general, 15).ptr;
+    std::string text(buffer, end);
+    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    for (char& c : text) {
+        if (c == '.') c = mark;
+        if (c == 'e') c = 'E';
+    }
+    return text + "v";
+}
+
+void Maintenance::Send(const std::string& command) {
+    exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);
+}
+
+void Maintenance::mnuSaveVorentixMemory_Click() {
+    if (!connect_()) return;
+    const std::string path = JoinPath(folders_.DataDir, kMemoryDumpFile);
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    // A dump that cannot be written is not reported as saved, and the generator is not asked.
+    if (!file) {
+        log_.LogError("mnuSaveVorentixMemory", path, std::strerror(errno));
+        screen_.ShowMessage("", kNotSaved, false);
+        return;
+    }
+    for (int slot = 1; slot <= 20; ++slot) {
+        const std::string name = exchange_.SendCommand(state_.PortIndex, cmd::DumpSlotName(slot),
+                                                       state_.ReplyTerminator, state_.ReplyTimeout);
+        const std::string memory = exchange_.SendCommand(state_.PortIndex, cmd::QueryMemoryState(),
+                                                         state_.ReplyTerminator, state_.ReplyTimeout);
+        file << name << "\r\n" << memory << "\r\n";
+        Send(cmd::StoreInSlot(slot));
+    }
+    file.close();
+    if (!file) {
+        log_.LogError("mnuSaveVorentixMemory", path, std::strerror(errno));
+        screen_.ShowMessage("", kNotSaved, false);
+        return;
+    }
+    screen_.ShowMessage("", kSaved, true);
+}
+
+void Maintenance::mnuEraseVorentix_Click() {
+    if (screen_.AskYesNo(kEraseQuestion, Face::Happy) == "No") return;
+    if (!connect_()) return;
+    for (int slot = 1; slot <= 20; ++slot) {
+        Send(cmd::SetName(""));
+        Send(cmd::FieldCount(0));
+        Send(cmd::StoreInSlot(slot));
+    }
+    screen_.ShowMessage("", kErased, true);
+}
+
+std::optional<TestReportResult> Maintenance::mnuTestReport_Click() {
+    if (!connect_()) return std::nullopt;
+    const int port = state_.PortIndex;
+    int faultStep = 0;
+    try {
+        return RunTestReport(port, faultStep);
+    } catch (const RunTimeError& e) {
+        screen_.HideStatus(StatusWindow::SplashProgress);
+        screen_.DoEvents();
+        log_.LogError("mnuTestReport (Port " + std::to_string(port + 1) + ")FaultCode " + std::to_string(faultStep),
+                      e.Source(), e.Description());
+        return std::nullopt;
+    }
+}
+
+std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultStep) {
+    if (state_.GeneratorModel == 1 && !GeneratorHandshake(exchange_, state_, port)) return std::nullopt;
+    TestReportResult report;
+    report.Caption = "Test Report  " + versionText_;
+    report.MarkShown[HandshakePass] = true;
+
+    faultStep = 3;
+    report.FirmwareVersion = state_.FirmwareVersionText;
+
+    faultStep = 5;
+    const auto model = static_cast<std::size_t>(state_.GeneratorModel);
+    if (model >= state_.MinFirmwareVersion.size()) throw RunTimeError(9, "mnuTestReport", "Subscript out of range");
+    const bool current = static_cast<float>(state_.FirmwareVersion) >= state_.MinFirmwareVersion[model];
+    if (!current) screen_.ShowMessage("", kOutOfDate, false);
+    report.MarkShown[current ? FirmwarePass : FirmwareFail] = true;
+
+    faultStep = 1;
+    constexpr int kSteps = 20;
+    screen_.SetProgress(0, kSteps, 0);
+    screen_.SetProgressVisible(true);
+    screen_.SetStatusLine(StatusWindow::SplashProgress, 0, kCreating);
+    screen_.SetStatusLine(StatusWindow::SplashProgress, 1, "");
+    faultStep = 2;
+    screen_.ShowStatus(StatusWindow::SplashProgress);
+    screen_.DoEvents();
+
+    // One progress step per exchange and for the wait: 1 to 19.
+    int progress = 0;
+    const auto step = [&] { screen_.SetProgress(0, kSteps, ++progress); };
+    const auto send = [&](const std::string& command) {
+        step();
+        return exchange_.SendCommand(port, command, state_.ReplyTerminator, state_.ReplyTimeout);
+    };
+
+    faultStep = 4;
+    for (const std::string& command : FirstTestScript()) send(command);
+
+    faultStep = 7;
+    step();
+    exchange_.BusyWait(kTestWait);
+    const double battery = std::floor(LeadingNumber(ReadingText(send(cmd::ReadBattery()), cmd::kBattery))) / 1000;
+    report.BatteryVoltage = VoltageText(battery);
+    report.MarkShown[battery < kLowestBattery ? BatteryFail : BatteryPass] = true;
+
+    faultStep = 8;
+    const std::string output = ReadingText(send(cmd::ReadOutputVoltage()), cmd::kOutputReading);
+    faultStep = 9;
+    const double volts = std::floor(2 * LeadingNumber(output)) / 100;
+    report.OutputVoltage = VoltageText(volts);
+    report.MarkShown[volts < kLowestOutput ? OutputFail : OutputPass] = true;
+
+    faultStep = 10;
+    for (const std::string& command : SecondTestScript()) send(command);
+    send(cmd::EndTest());
+    screen_.HideStatus(StatusWindow::SplashProgress);
+    screen_.DoEvents();
+
+    faultStep = 11;
+    return report;
+}
+
+} // namespace vx

@@ -1,0 +1,329 @@
+#include "generator/Maintenance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <utility>
+#include <functional>
+#include <map>
+
+#include "Rig.h"
+#include "generator/CommandSet.h"
+#include "shell/Paths.h"
+
+namespace vx::test {
+namespace {
+
+using Rows = std::vector<std::string>;
+
+constexpr const char* kVersion = "20260820";
+
+// The maintenance commands over a rig; what happens right after the connection can be changed.
+struct Bench {
+    explicit Bench(const std::vector<Attached>& attached) : rig(attached) {}
+
+    Maintenance Make() {
+        return Maintenance(
+            [this] {
+                const bool ok = rig.search.ConnectGenerator();
+                if (ok && afterConnect) afterConnect();
+                return ok;
+            },
+            rig.exchange, rig.state, rig.env.folders, rig.env.screen, rig.env.log, kVersion);
+    }
+    // The commands after the connection (the firmware read and a model 1's handshake).
+    Rows AfterConnect(std::size_t connectCommands) {
+        const Rows all = rig.Sim(0).Commands();
+        return all.size() < connectCommands ? Rows{} : Rows(all.begin() + static_cast<long>(connectCommands), all.end());
+    }
+
+    Rig rig;
+    std::function<void()> afterConnect;
+};
+
+sim::Options Readings(int model, int battery, int output) {
+    sim::Options o = Model(model, model == 1 ? "121" : "200");
+    o.behaviour.battery = battery;
+    o.behaviour.outputReading = output;
+    return o;
+}
+
+Rows TestReportCommands() {
+    return {":w09=1,", ":w31=3000,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=00,", ":w13=180,", ":w09=0,",
+            ":r52=0,", ":r51=0,",
+            ":w09=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=57,", ":w13=180,", ":w09=0,", ":r90=0,"};
+}
+
+// Marks shown, by the window's Image1 index.
+std::vector<int> Shown(const TestReportResult& report) {
+    std::vector<int> shown;
+    for (int i = 0; i < 8; ++i)
+        if (report.MarkShown[static_cast<std::size_t>(i)]) shown.push_back(i);
+    return shown;
+}
+
+TEST(TestReport, RowsOfBothModels) {
+    const struct {
+        const char* label;
+        int model, battery, output;
+        std::string batteryText, outputText;
+        std::vector<int> marks; // handshake, firmware, output, battery
+    } cases[] = {
+        {"model 1, all good", 1, 4123, 3050, "4.123v", "61v", {0, 3, 4, 7}},
+        {"model 2, both low", 2, 3799, 2499, "3.799v", "49.98v", {0, 3, 5, 6}},
+        {"model 2, both at their limits", 2, 3800, 2500, "3.8v", "50v", {0, 3, 4, 7}},
+        {"model 1, nothing measured", 1, 0, 0, "0v", "0v", {0, 3, 5, 6}},
+    };
+    for (const auto& c : cases) {
+        Bench bench({{4, Readings(c.model, c.battery, c.output)}});
+        const auto report = bench.Make().mnuTestReport_Click();
+        ASSERT_TRUE(report.has_value()) << c.label;
+
+        EXPECT_EQ(report->Caption, "Test Report  20260820") << c.label;
+        EXPECT_EQ(report->Handshake, "Pass") << c.label;
+        EXPECT_EQ(report->FirmwareVersion, c.model == 1 ? "1.21" : "2") << c.label;
+        EXPECT_EQ(report->BatteryVoltage, c.batteryText) << c.label;
+        EXPECT_EQ(report->OutputVoltage, c.outputText) << c.label;
+        EXPECT_EQ(Shown(*report), c.marks) << c.label;
+
+        // A model 1 passes the handshake twice: in the connection and in the report.
+        const std::size_t connect = c.model == 1 ? 3 : 1;
+        Rows commands = bench.AfterConnect(connect);
+        if (c.model == 1) {
+            ASSERT_GE(commands.size(), 2u) << c.label;
+            EXPECT_EQ(commands[0].substr(0, 5), ":r80=") << c.label;
+            EXPECT_EQ(commands[1].substr(0, 5), ":w81=") << c.label;
+            commands.erase(commands.begin(), commands.begin() + 2);
+        }
+        EXPECT_EQ(commands, TestReportCommands()) << c.label;
+
+        const auto memory = bench.rig.Sim(0).Memory();
+        EXPECT_TRUE(memory.outputOn) << c.label;
+        EXPECT_EQ(memory.working.frequencyList, "57") << c.label;
+        EXPECT_EQ(memory.testSetup, "3000,") << c.label;
+        EXPECT_EQ(bench.rig.clock.sleeps, std::vector<double>{2.0}) << c.label;
+
+        const auto& screen = bench.rig.env.screen;
+        EXPECT_TRUE(screen.messages.empty()) << c.label;
+        EXPECT_EQ(screen.statusLines.at({StatusWindow::SplashProgress, 0}), "Creating Report ...") << c.label;
+        EXPECT_EQ(screen.progressMax, 20) << c.label;
+        EXPECT_EQ(screen.progressValue, 19) << c.label;
+        EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress)) << c.label;
+        EXPECT_TRUE(bench.rig.Log().empty()) << c.label;
+    }
+}
+
+TEST(TestReport, OldFirmwareIsReportedWithTheCross) {
+    Bench bench({{2, Readings(2, 4000, 3000)}});
+    // Firmware that the connection accepted, judged against a stricter minimum afterwards.
+    bench.afterConnect = [&] { bench.rig.state.MinFirmwareVersion[2] = 2.5f; };
+    const auto report = bench.Make().mnuTestReport_Click();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(Shown(*report), (std::vector<int>{0, 2, 4, 7}));
+    const auto& messages = bench.rig.env.screen.messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].success);
+    EXPECT_EQ(messages[0].text, "Your firmware is out of date.\r\nSome software functions may not work correctly.\r\n"
+                                "Please update the firmware from the top 'Utils' menu.");
+}
+
+TEST(TestReport, AFailedHandshakeEndsWithoutReportOrMessage) {
+    Bench bench({{1, Readings(1, 4000, 3000)}});
+    bench.afterConnect = [&] {
+        sim::Behaviour behaviour = Readings(1, 4000, 3000).behaviour;
+        behaviour.wrongProof = true;
+        bench.rig.Sim(0).SetBehaviour(behaviour);
+    };
+    EXPECT_FALSE(bench.Make().mnuTestReport_Click().has_value());
+    const Rows sent = bench.AfterConnect(3);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].substr(0, 5), ":r80=");
+    const auto& screen = bench.rig.env.screen;
+    EXPECT_TRUE(screen.messages.empty());
+    EXPECT_EQ(std::count(screen.statusLog.begin(), screen.statusLog.end(), "Creating Report ..."), 0);
+}
+
+TEST(TestReport, NoGeneratorGivesTheSearchMessageOnly) {
+    Bench bench({});
+    EXPECT_FALSE(bench.Make().mnuTestReport_Click().has_value());
+    const auto& messages = bench.rig.env.screen.messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].text, "Vorentix not found.\r\nPlease check your USB connection and try again.");
+}
+
+TEST(TestReport, AGeneratorThatFallsSilentReadsZeroVolts) {
+    Bench bench({{1, Readings(2, 4000, 3000)}});
+    bench.afterConnect = [&] {
+        sim::Faults silent;
+        silent.silent = true;
+        bench.rig.Sim(0).SetFaults(silent);
+        bench.rig.state.ReplyTimeout = 0.05f;
+    };
+    const auto report = bench.Make().mnuTestReport_Click();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->BatteryVoltage, "0v");
+    EXPECT_EQ(report->OutputVoltage, "0v");
+    EXPECT_EQ(Shown(*report), (std::vector<int>{0, 3, 5, 6}));
+    EXPECT_EQ(bench.AfterConnect(1), TestReportCommands());
+}
+
+// A port whose replies come from a table: for readings that no generator would send.
+class TablePort final : public SerialPort {
+public:
+    explicit TablePort(std::map<std::string, std::string> replies) : replies_(std::move(replies)) {}
+    void Open(int) override { open_ = true; }
+    void Close() noexcept override { open_ = false; }
+    bool IsOpen() const noexcept override { return open_; }
+    void Write(const std::string& text) override {
+        const std::string line = text.substr(0, text.find('\r'));
+        sent.push_back(line);
+        const auto found = replies_.find(line);
+        pending_ += (found == replies_.end() ? ":ok" : found->second) + "\r\n";
+    }
+    std::string Read() override { return std::exchange(pending_, ""); }
+    std::size_t InputCount() override { return pending_.size(); }
+    bool WaitForData(double) override { return !pending_.empty(); }
+
+    Rows sent;
+
+private:
+    std::map<std::string, std::string> replies_;
+    std::string pending_;
+    bool open_ = true;
+};
+
+TEST(TestReport, RunTimeErrorsAreLoggedWithPortAndFaultStep) {
+    const struct {
+        const char* label;
+        std::map<std::string, std::string> replies;
+        int model;
+        std::string tag;
+        std::size_t sent; // commands that went out before the error
+    } cases[] = {
+        {"battery reading overflows", {{":r52=0,", ":r52=1E999,"}}, 2, "mnuTestReport (Port 4)FaultCode 7", 9},
+        {"output reading overflows", {{":r51=0,", ":r51=&H" + std::string(300, 'F') + ","}}, 2,
+         "mnuTestReport (Port 4)FaultCode 9", 10},
+        {"a model the report does not know", {}, 7, "mnuTestReport (Port 4)FaultCode 5", 0},
+    };
+    for (const auto& c : cases) {
+        TempErrorLog env;
+        SkippingClock clock;
+        TablePort port(c.replies);
+        SerialExchange exchange(port, clock, env.log);
+        GeneratorState state;
+        Maintenance maintenance(
+            [&] {
+                state.PortIndex = 3;
+                state.GeneratorModel = c.model;
+                state.FirmwareVersion = 2.0;
+                state.FirmwareVersionText = "2";
+                return true;
+            },
+            exchange, state, env.folders, env.screen, env.log, kVersion);
+
+        EXPECT_FALSE(maintenance.mnuTestReport_Click().has_value()) << c.label;
+        EXPECT_EQ(port.sent.size(), c.sent) << c.label;
+        const auto lines = env.Lines();
+        ASSERT_EQ(lines.size(), 1u) << c.label;
+        EXPECT_EQ(lines[0].rfind("Error in " + c.tag + "  ", 0), 0u) << lines[0];
+        EXPECT_NE(lines[0].find(c.model == 7 ? "Subscript out of range" : "LeadingNumber, Overflow"),
+                  std::string::npos)
+            << lines[0];
+        EXPECT_FALSE(env.screen.shown[StatusWindow::SplashProgress]) << c.label;
+        EXPECT_TRUE(env.screen.messages.empty()) << c.label;
+    }
+}
+
+// The memory dump of a model 2 with two named slots: every reply as received, CR LF after each.
+TEST(MemoryDump, FortyRecordsAsReceivedOverwrittenBySecondSave) {
+    Bench bench({{3, Readings(2, 4000, 3000)}});
+    ASSERT_TRUE(bench.rig.Open(3));
+    for (const char* command : {":n00=Flu", ":w10=1,", ":w13=180,", ":w12=57,", ":w15=03,", ":n00=A b", ":w15=20,"})
+        bench.rig.exchange.SendCommand(2, command, "\r\n", 1.0);
+    const std::size_t before = bench.rig.Sim(0).Commands().size();
+
+    Maintenance maintenance = bench.Make();
+    maintenance.mnuSaveVorentixMemory_Click();
+    maintenance.mnuSaveVorentixMemory_Click();
+
+    std::string expected;
+    for (int slot = 1; slot <= 20; ++slot) {
+        const std::string nn = cmd::SlotDigits(slot);
+        if (slot == 3)
+            expected += ":n03=Flu\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
+        else if (slot == 20)
+            expected += ":n20=A b\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
+        else
+            expected += ":n" + nn + "=-\r\n\r\n:r07=0,0,0,0,,\r\n\r\n";
+    }
+    EXPECT_EQ(bench.rig.env.dir.Read("Data/Vorentix2Memory.txt"), expected);
+
+    const Rows all = bench.rig.Sim(0).Commands();
+    const Rows save(all.begin() + static_cast<long>(before) + 1, all.begin() + static_cast<long>(before) + 61);
+    EXPECT_EQ(Rows(save.begin(), save.begin() + 6), (Rows{":n01=?", ":r07=?,", ":w15=01,", ":n02=?", ":r07=?,", ":w15=02,"}));
+    EXPECT_EQ(save.back(), ":w15=20,");
+    // Reading and storing back leaves every slot as it was.
+    EXPECT_EQ(bench.rig.Sim(0).Memory().slots[2].name, "Flu");
+
+    const auto& messages = bench.rig.env.screen.messages;
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_EQ(messages[1].text, "Vorentix 2 memory saved");
+    EXPECT_TRUE(messages[1].success);
+}
+
+TEST(MemoryDump, AnUnwritableFileIsNotReportedAsSaved) {
+    Bench bench({{1, Readings(2, 4000, 3000)}});
+    Folders elsewhere = bench.rig.env.folders;
+    elsewhere.DataDir = JoinPath(bench.rig.env.dir.Path(), "Missing");
+    Maintenance maintenance([&] { return bench.rig.search.ConnectGenerator(); }, bench.rig.exchange, bench.rig.state,
+                            elsewhere, bench.rig.env.screen, bench.rig.env.log, kVersion);
+    maintenance.mnuSaveVorentixMemory_Click();
+
+    EXPECT_EQ(bench.AfterConnect(1), Rows{});
+    const auto& messages = bench.rig.env.screen.messages;
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_FALSE(messages[0].success);
+    const auto log = bench.rig.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Error in mnuSaveVorentixMemory  ", 0), 0u) << log[0];
+}
+
+TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
+    for (const std::string answer : {"No", "Yes"}) {
+        Bench bench({{2, Readings(2, 4000, 3000)}});
+        ASSERT_TRUE(bench.rig.Open(2));
+        for (const char* command : {":n00=Flu", ":w10=1,", ":w15=07,"})
+            bench.rig.exchange.SendCommand(1, command, "\r\n", 1.0);
+        bench.rig.port.Close();
+        auto& screen = bench.rig.env.screen;
+        screen.answers.push_back(answer);
+
+        bench.Make().mnuEraseVorentix_Click();
+
+        ASSERT_EQ(screen.questions, Rows{"Are you sure you want to completely erase Vorentix 2?"}) << answer;
+        EXPECT_EQ(screen.faces, std::vector<Face>{Face::Happy}) << answer;
+        const Rows sent = bench.AfterConnect(3 + (answer == "Yes" ? 1 : 0));
+        if (answer == "No") {
+            EXPECT_TRUE(sent.empty());
+            EXPECT_TRUE(screen.messages.empty());
+            EXPECT_TRUE(screen.statusLog.empty()); // not even a search
+            EXPECT_EQ(bench.rig.Sim(0).Memory().slots[6].name, "Flu");
+            continue;
+        }
+        ASSERT_EQ(sent.size(), 60u);
+        for (int slot = 1; slot <= 20; ++slot) {
+            const auto at = static_cast<std::size_t>(3 * (slot - 1));
+            EXPECT_EQ(Rows(sent.begin() + static_cast<long>(at), sent.begin() + static_cast<long>(at) + 3),
+                      (Rows{":n00=", ":w10=0,", ":w15=" + cmd::SlotDigits(slot) + ","}));
+        }
+        EXPECT_EQ(bench.rig.Sim(0).Memory().slots[6].name, "");
+        EXPECT_EQ(bench.rig.Sim(0).Memory().slots[6].fieldCount, 0);
+        ASSERT_EQ(screen.messages.size(), 1u);
+        EXPECT_EQ(screen.messages[0].text, "Vorentix 2 erased");
+        EXPECT_TRUE(screen.messages[0].success);
+    }
+}
+
+} // namespace
+} // namespace vx::test
