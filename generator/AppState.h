@@ -10,6 +10,7 @@
 #include "database/ProgramTable.h"
 #include "database/RunList.h"
 #include "generator/GeneratorState.h"
+#include "generator/MemorySlots.h"
 #include "shell/Startup.h"
 
 namespace vx {
@@ -26,6 +27,7 @@ struct AppState : ShellState {
     ProgramListMap ProgramList;        // list row map of the last fill of the program list
     RunList Selection;                 // the run list: names and run-list strings
     FrequencyList Frequencies;         // the frequency list and the run-time label
+    MemorySlots Slots;                 // the memory-slot window's rows, name and queues (model 2)
     LineCrypt Crypt;                   // the line entry; its cipher object is made at start-up
 };
 
