@@ -1,0 +1,123 @@
+#include "database/DatabaseLoader.h"
+
+#include <array>
+#include <optional>
+
+#include "database/LineFile.h"
+#include "shell/Files.h"
+#include "shell/RunTimeError.h"
+
+namespace vx {
+
+namespace {
+constexpr StatusWindow kSplash = StatusWindow::Splash;
+constexpr int kCountStep = 100;
+
+struct Database {
+    const std::string ShellState::*path;
+    bool enciphered;
+    bool optional;    // read only when the file exists
+    bool rangeLines;  // lines with a span such as "2-3" are skipped
+    const char* statusText;
+};
+
+constexpr std::array<Database, 5> kDatabases{{
+    {&ShellState::CustomDbPath, false, true, false, "Reading Custom Database"},
+    {&ShellState::MainDbPath, true, false, true, "Reading Main Database"},
+    {&ShellState::DnaDbPath, true, true, false, "Reading Human DNA Database"},
+    {&ShellState::DnaNhDbPath, true, true, false, "Reading Non-Human DNA Database"},
+    {&ShellState::MwDbPath, true, true, false, "Reading MW Database"},
+}};
+
+enum class FileEnd { Read, Cancelled };
+
+class Loader {
+public:
+    Loader(ProgramTable& programs, const DatabaseLoadServices& services) : programs_(programs), s_(services) {}
+
+    // Reads one database into the table. A run-time error of the file or the cipher ends this
+    // database only: the loader gives it no message, as the next database may well be sound.
+    FileEnd Read(const Database& db, const std::string& path) {
+        try {
+            LineFile file(path);
+            return ReadLines(db, path, file);
+        } catch (const RunTimeError&) {
+            return FileEnd::Read;
+        }
+    }
+
+private:
+    FileEnd ReadLines(const Database& db, const std::string& path, LineFile& file) {
+        long lineNumber = 0;
+        while (!file.AtEnd()) {
+            if (db.enciphered && s_.screen.ReplySlot(kSplash) == "Exit") {
+                s_.screen.SetReplySlot(kSplash, "");
+                s_.screen.DoEvents();
+                file.Close();
+                s_.screen.HideStatus(kSplash);
+                s_.screen.DoEvents();
+                return FileEnd::Cancelled;
+            }
+            std::string line = file.ReadLine();
+            ++lineNumber;
+            if (line.empty()) continue;
+            if (db.enciphered) line = s_.crypt.EncryptDecrypt(line, false);
+            if (IsCommentLine(line) || (db.rangeLines && IsRangeLine(line))) continue;
+
+            if (programs_.ProgramCount() % kCountStep == 0) {
+                s_.screen.SetStatusLine(kSplash, 1, std::to_string(programs_.ProgramCount()));
+                s_.screen.DoEvents();
+            }
+            s_.screen.DoEvents();
+
+            auto fields = SplitProgramLine(line);
+            if (!fields) {
+                ReportFormatError(path, lineNumber, line);
+                file.Close();
+                s_.screen.HideStatus(kSplash);
+                s_.screen.DoEvents();
+                return FileEnd::Read;
+            }
+            if (auto record = MakeProgramRecord(std::move(*fields))) programs_.Add(std::move(*record));
+        }
+        return FileEnd::Read;
+    }
+
+    void ReportFormatError(const std::string& path, long lineNumber, const std::string& line) {
+        const std::string text = path + " has error on line " + std::to_string(lineNumber) + " : " + line;
+        s_.log.LogNote(text + ". Aborting.");
+        s_.prompts.PlaySound("DatabaseError.mp3");
+        s_.screen.SystemMessageBox(text, "Error in Database");
+    }
+
+    ProgramTable& programs_;
+    const DatabaseLoadServices& s_;
+};
+} // namespace
+
+void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services) {
+    Screen& screen = services.screen;
+    if (!Exists(paths.MainDbPath, services.log)) {
+        services.log.LogNote(paths.MainDbPath + " not found.");
+        services.log.LogNote("Searching for " + paths.MainDbPath);
+    }
+    // The status windows have no title bar, so the empty title needs no call.
+    screen.SetStatusLine(kSplash, 0, "Loading Databases");
+    screen.SetStatusLine(kSplash, 1, "");
+    screen.ShowStatus(kSplash);
+    screen.DoEvents();
+
+    Programs.Clear();
+    Loader loader(Programs, services);
+    for (const Database& db : kDatabases) {
+        const std::string& path = paths.*db.path;
+        if (db.optional && !Exists(path, services.log)) continue;
+        screen.SetStatusLine(kSplash, 0, db.statusText);
+        screen.DoEvents();
+        if (loader.Read(db, path) == FileEnd::Cancelled) return;
+    }
+    screen.HideStatus(kSplash);
+    screen.DoEvents();
+}
+
+} // namespace vx

@@ -1,0 +1,26 @@
+#pragma once
+// Loading the program table: Custom.csv first, then the four enciphered databases in their fixed
+// order, under the status window Splash, whose logo click ("Exit" in its reply slot) stops the load.
+
+#include "cipher/EncryptDecrypt.h"
+#include "database/ProgramTable.h"
+#include "shell/ErrorLog.h"
+#include "shell/Prompts.h"
+#include "shell/Screen.h"
+#include "shell/Startup.h"
+
+namespace vx {
+
+struct DatabaseLoadServices {
+    Screen& screen;
+    ErrorLog& log;
+    Prompts& prompts;
+    LineCrypt& crypt;
+};
+
+// Rebuilds the table from the database paths of the state. A line without exactly 7 separating
+// commas ends the reading of its file with a log line, a prompt and a message box; a file that
+// cannot be opened, read or deciphered ends quietly; either way the next database is read.
+void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services);
+
+} // namespace vx

@@ -1,0 +1,222 @@
+#include "database/DatabaseLoader.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "shell/Paths.h"
+#include "shell/Prompts.h"
+#include "support/EncipheredLines.h"
+#include "support/Recorders.h"
+#include "support/TempErrorLog.h"
+
+namespace vx {
+namespace {
+
+using test::EncipheredFile;
+
+// A screen that also keeps every text of the program counter, Splash's second line.
+class CountingScreen : public test::ScriptedScreen {
+public:
+    void SetStatusLine(StatusWindow w, int line, const std::string& text) override {
+        ScriptedScreen::SetStatusLine(w, line, text);
+        if (w == StatusWindow::Splash && line == 1) counts.push_back(text);
+        if (onStatusLine) onStatusLine(line, text);
+    }
+    std::vector<std::string> counts;
+    std::function<void(int, const std::string&)> onStatusLine;
+};
+
+class DatabaseLoaderTest : public ::testing::Test {
+protected:
+    DatabaseLoaderTest() {
+        paths.folders = env.folders;
+        paths.CustomDbPath = JoinPath(env.dir.Path(), "Custom.csv");
+        paths.MainDbPath = JoinPath(env.dir.Path(), "Frequencies.kfd");
+        paths.DnaDbPath = JoinPath(env.dir.Path(), "DNA_Frequencies.kfd");
+        paths.DnaNhDbPath = JoinPath(env.dir.Path(), "DNA_Frequencies_NH.kfd");
+        paths.MwDbPath = JoinPath(env.dir.Path(), "MW_Frequencies.kfd");
+        env.dir.Write("SystemSounds/DatabaseError.mp3", "mp3");
+    }
+
+    void Load() { LoadDatabases(programs, paths, {screen, log, prompts, test::BuildCrypt()}); }
+
+    std::vector<std::string> Names() const {
+        std::vector<std::string> names;
+        for (int p = 1; p <= programs.ProgramCount(); ++p) names.push_back(programs.Program(p).Name());
+        return names;
+    }
+
+    // Program lines whose names are prefix 1 .. prefix n.
+    static std::vector<std::string> ProgramLines(const std::string& prefix, int n) {
+        std::vector<std::string> lines;
+        for (int i = 1; i <= n; ++i) lines.push_back(prefix + std::to_string(i) + ",XTRA,3,d,100,n,s,180");
+        return lines;
+    }
+
+    test::TempErrorLog env;
+    CountingScreen screen;
+    ErrorLog log{env.folders, env.clock, screen};
+    test::RecordingPromptPlayer player;
+    Prompts prompts{env.folders, player, log};
+    ShellState paths;
+    ProgramTable programs;
+};
+
+TEST_F(DatabaseLoaderTest, ReadsCustomProgramsFirstThenTheDatabasesInOrder) {
+    env.dir.Write("Custom.csv", "  # custom title\r\n"
+                                "\r\n"
+                                "\"My*s\",CUST,120000,\"desc\", \"1,2,3,,\",\"\",\"\",\"60\"\r\n"
+                                "Span,CUST,5,for 2-3 days,7,,,\r\n");
+    env.dir.Write("Frequencies.kfd", EncipheredFile({"# Main database title", "", "Main1,CAFL,3,d,100,n,s,",
+                                                     "Skipped,CAFL,3,lasts 2-3 days,100,n,s,",
+                                                     "Main2,RRM,3,d,\"\",n,s,", "Main3,PROV,3,d,20,,,"}));
+    env.dir.Write("DNA_Frequencies.kfd", EncipheredFile({"# DNA", "Dna1,DNAE,3,lasts 2-3 days,M100,,,"}));
+    env.dir.Write("DNA_Frequencies_NH.kfd", EncipheredFile({"NH1,DNA,3,d,B12,,,"}));
+    env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
+    // an old table is thrown away
+    programs.Add(*MakeProgramRecord({"Old", "CUST", "1", "", "1", "", "", ""}));
+
+    Load();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"My's", "Span", "Main1", "Main3", "Dna1", "NH1", "Mw1"}));
+    EXPECT_EQ(programs.Program(1).Columns,
+              (std::array<std::string, 8>{"My's", "CUST", "1200", "desc", " 1,2,3", "", "", "60"}));
+    EXPECT_EQ(programs.Program(5).Description(), "lasts 2-3 days");
+    EXPECT_EQ(screen.statusLog,
+              (std::vector<std::string>{"Loading Databases", "", "Reading Custom Database", "0",
+                                        "Reading Main Database", "Reading Human DNA Database",
+                                        "Reading Non-Human DNA Database", "Reading MW Database"}));
+    EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+    EXPECT_TRUE(screen.systemBoxes.empty());
+    EXPECT_TRUE(env.Lines().empty());
+}
+
+TEST_F(DatabaseLoaderTest, MissingFilesAreSkippedAndAMissingMainDatabaseIsLogged) {
+    env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
+    Load();
+    EXPECT_EQ(Names(), std::vector<std::string>{"Mw1"});
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Error in " + paths.MainDbPath + " not found.  , ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Error in Searching for " + paths.MainDbPath + "  , ", 0), 0u) << lines[1];
+    EXPECT_TRUE(screen.systemBoxes.empty());
+    EXPECT_EQ(screen.statusLog,
+              (std::vector<std::string>{"Loading Databases", "", "Reading Main Database", "Reading MW Database", "0"}));
+}
+
+TEST_F(DatabaseLoaderTest, AFormatErrorEndsItsFileWithLogPromptAndMessageAndTheNextFileIsRead) {
+    std::vector<std::string> custom = ProgramLines("C", 3);
+    custom.insert(custom.begin(), {"# title", ""});
+    while (custom.size() < 11) custom.push_back("# filler");
+    custom.push_back("Bad,CUST,3,d,100,n,s");  // line 12: 6 separating commas
+    custom.push_back("Never,CUST,3,d,100,n,s,");
+    std::string bytes;
+    for (const auto& line : custom) bytes += line + "\r\n";
+    env.dir.Write("Custom.csv", bytes);
+    // In an enciphered file the message shows the deciphered line.
+    env.dir.Write("Frequencies.kfd",
+                  EncipheredFile({"M1,CAFL,3,d,100,n,s,", "\x93" "a,b\x94,CAFL,3,d,100,n,s,", "M2,CAFL,3,d,1,,,"}));
+    env.dir.Write("DNA_Frequencies.kfd", EncipheredFile({"D1,DNA,3,d,1,,,"}));
+
+    Load();
+
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C1", "C2", "C3", "M1", "D1"}));
+    const std::string customText = paths.CustomDbPath + " has error on line 12 : Bad,CUST,3,d,100,n,s";
+    const std::string mainText = paths.MainDbPath + " has error on line 2 : \x93" "a,b\x94,CAFL,3,d,100,n,s,";
+    ASSERT_EQ(screen.systemBoxes.size(), 2u);
+    EXPECT_EQ(screen.systemBoxes[0].title, "Error in Database");
+    EXPECT_EQ(screen.systemBoxes[0].text, customText);
+    EXPECT_EQ(screen.systemBoxes[1].text, mainText);
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Error in " + customText + ". Aborting.  , ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Error in " + mainText + ". Aborting.  , ", 0), 0u) << lines[1];
+    const std::string prompt = JoinPath(env.folders.SoundsDir, "DatabaseError.mp3");
+    EXPECT_EQ(player.started, (std::vector<std::string>{prompt, prompt}));
+    EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+}
+
+TEST_F(DatabaseLoaderTest, TheWindowStaysHiddenAfterAFormatErrorWhileTheRestIsRead) {
+    env.dir.Write("Custom.csv", "Bad line\r\n");
+    env.dir.Write("Frequencies.kfd", EncipheredFile({"M1,CAFL,3,d,100,n,s,"}));
+    bool shownDuringMain = true;
+    screen.onStatusLine = [&](int line, const std::string& text) {
+        if (line == 0 && text == "Reading Main Database") shownDuringMain = screen.shown[StatusWindow::Splash];
+    };
+    Load();
+    EXPECT_FALSE(shownDuringMain);
+    EXPECT_EQ(Names(), std::vector<std::string>{"M1"});
+}
+
+TEST_F(DatabaseLoaderTest, ALineThatCannotBeDecipheredEndsItsDatabaseQuietly) {
+    std::string main = EncipheredFile({"M1,CAFL,3,d,100,n,s,"});
+    std::string bad = test::BuildCrypt().EncryptDecrypt("M2,CAFL,3,d,100,n,s,", true);
+    bad[bad.size() / 2] = bad[bad.size() / 2] == 'A' ? 'B' : 'A'; // the tag no longer fits
+    main += bad + "\r\n" + EncipheredFile({"M3,CAFL,3,d,100,n,s,"});
+    env.dir.Write("Frequencies.kfd", main);
+    env.dir.Write("DNA_Frequencies.kfd", "not a cipher line\r\n");
+    env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
+    Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"M1", "Mw1"}));
+    EXPECT_TRUE(screen.systemBoxes.empty());
+    EXPECT_TRUE(env.Lines().empty());
+    EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+}
+
+TEST_F(DatabaseLoaderTest, ExitInTheReplySlotStopsBeforeTheNextEncipheredLine) {
+    env.dir.Write("Custom.csv", "C1,CUST,3,d,1,,,\r\nC2,CUST,3,d,1,,,\r\n");
+    env.dir.Write("Frequencies.kfd", EncipheredFile({"M1,CAFL,3,d,100,n,s,"}));
+    env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
+    // left over from an earlier click: Custom.csv does not look at it
+    screen.SetReplySlot(StatusWindow::Splash, "Exit");
+    Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C1", "C2"}));
+    EXPECT_EQ(screen.ReplySlot(StatusWindow::Splash), "");
+    EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+
+    // a click while the third line of the main database is read: that line is still stored
+    env.dir.Write("Frequencies.kfd", EncipheredFile(ProgramLines("M", 5)));
+    screen.onDoEvents = [&] {
+        if (programs.ProgramCount() == 4) screen.SetReplySlot(StatusWindow::Splash, "Exit");
+    };
+    Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C1", "C2", "M1", "M2", "M3"}));
+    EXPECT_EQ(screen.ReplySlot(StatusWindow::Splash), "");
+}
+
+TEST_F(DatabaseLoaderTest, TheCounterChangesEveryHundredPrograms) {
+    std::vector<std::string> custom = ProgramLines("C", 250);
+    std::string bytes;
+    for (const auto& line : custom) bytes += line + "\r\n";
+    env.dir.Write("Custom.csv", bytes);
+    std::vector<std::string> main = ProgramLines("M", 150);
+    main.insert(main.begin() + 50, "Empty,CAFL,3,d,,n,s,"); // not counted: the next line shows 300 again
+    env.dir.Write("Frequencies.kfd", EncipheredFile(main));
+    std::size_t countsBeforeMain = 0;
+    int programsAtThree = -1;
+    screen.onStatusLine = [&](int line, const std::string& text) {
+        if (line == 0 && text == "Reading Main Database") countsBeforeMain = screen.counts.size();
+        if (line == 1 && text == "300") programsAtThree = programs.ProgramCount();
+    };
+    Load();
+    ASSERT_EQ(programs.ProgramCount(), 400);
+    EXPECT_EQ(std::vector<std::string>(screen.counts.begin(), screen.counts.begin() + countsBeforeMain),
+              (std::vector<std::string>{"", "0", "100", "200"}));
+    EXPECT_EQ(std::vector<std::string>(screen.counts.begin() + countsBeforeMain, screen.counts.end()),
+              (std::vector<std::string>{"300", "300"}));
+    EXPECT_EQ(programsAtThree, 300);
+}
+
+TEST_F(DatabaseLoaderTest, EmptyFilesAddNothing) {
+    env.dir.Write("Custom.csv", "");
+    env.dir.Write("Frequencies.kfd", "");
+    env.dir.Write("DNA_Frequencies.kfd", "\r\n\r\n");
+    Load();
+    EXPECT_EQ(programs.ProgramCount(), 0);
+    EXPECT_TRUE(screen.systemBoxes.empty());
+    EXPECT_TRUE(env.Lines().empty());
+}
+
+} // namespace
+} // namespace vx
