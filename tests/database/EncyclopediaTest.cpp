@@ -1,0 +1,131 @@
+#include "database/Encyclopedia.h"
+
+#include <gtest/gtest.h>
+
+#include "support/EncipheredLines.h"
+#include "support/TempErrorLog.h"
+
+namespace vx {
+namespace {
+
+using test::EncipheredFile;
+
+class EncyclopediaTest : public ::testing::Test {
+protected:
+    // The file: a title line that is never deciphered, then one enciphered line per entry.
+    void Load(const std::string& bytes) {
+        path = env.dir.Write("Encyclopedia.kfd", bytes);
+        LoadEncyclopedia(table, path, env.screen, env.log, test::BuildCrypt());
+    }
+    void LoadEntries(const std::vector<std::string>& entries) { Load("not a cipher line\r\n" + EncipheredFile(entries)); }
+
+    std::string Show(std::string_view term, bool containsMode = false, std::string text = "") const {
+        ShowEncyclopedia(table, term, containsMode, text);
+        return text;
+    }
+
+    test::TempErrorLog env;
+    EncyclopediaTable table;
+    std::string path;
+};
+
+TEST_F(EncyclopediaTest, DropsTheFirstLineAndKeepsEveryFurtherLineAsAnEntry) {
+    struct Case {
+        std::string bytes;
+        std::vector<std::string> entries;
+    } cases[] = {
+        {"", {}},
+        {"title only", {}},
+        {"title\r\n", {}},
+        {"title\r\n\r\n", {""}},
+        {"title\r\n" + EncipheredFile({"Alpha|text", "", "Beta"}), {"Alpha|text", "", "Beta"}},
+    };
+    for (const Case& c : cases) {
+        Load(c.bytes);
+        EXPECT_EQ(table.EncyclopediaLines, c.entries) << c.bytes;
+    }
+    EXPECT_FALSE(env.screen.shown[StatusWindow::Splash]);
+    EXPECT_EQ((env.screen.statusLines[{StatusWindow::Splash, 0}]), "Loading Encyclopedia");
+}
+
+TEST_F(EncyclopediaTest, AMissingFileLeavesTheTableAndShowsNoWindow) {
+    table.EncyclopediaLines = {"Kept"};
+    LoadEncyclopedia(table, env.dir.Path() + "/Encyclopedia.kfd", env.screen, env.log, test::BuildCrypt());
+    EXPECT_EQ(table.EncyclopediaLines, std::vector<std::string>{"Kept"});
+    EXPECT_TRUE(env.screen.statusLog.empty());
+    EXPECT_EQ(env.screen.turns, 0);
+}
+
+TEST_F(EncyclopediaTest, ALineThatCannotBeDecipheredIsPassedOver) {
+    std::string bad = test::BuildCrypt().EncryptDecrypt("Broken", true);
+    bad[bad.size() / 2] = bad[bad.size() / 2] == 'A' ? 'B' : 'A';
+    Load("title\r\n" + EncipheredFile({"Alpha"}) + bad + "\r\n" + EncipheredFile({"Beta"}));
+    EXPECT_EQ(table.EncyclopediaLines, (std::vector<std::string>{"Alpha", "Beta"}));
+    EXPECT_FALSE(env.screen.shown[StatusWindow::Splash]);
+}
+
+TEST_F(EncyclopediaTest, ExitInTheReplySlotStopsTheLoadAndIsCleared) {
+    env.screen.SetReplySlot(StatusWindow::Splash, "Exit");
+    LoadEntries({"Alpha", "Beta"});
+    EXPECT_EQ(table.EncyclopediaCount(), 0);
+    EXPECT_EQ(env.screen.ReplySlot(StatusWindow::Splash), "");
+
+    // A click is seen at the turn after every hundredth entry.
+    std::vector<std::string> entries(250, "Entry");
+    env.screen.onDoEvents = [&] {
+        if (table.EncyclopediaCount() == 200) env.screen.SetReplySlot(StatusWindow::Splash, "Exit");
+    };
+    LoadEntries(entries);
+    EXPECT_EQ(table.EncyclopediaCount(), 200);
+    EXPECT_EQ(env.screen.statusLog,
+              (std::vector<std::string>{"Loading Encyclopedia", "Please wait", "Loading Encyclopedia", "Please wait",
+                                        "100", "200"}));
+    EXPECT_FALSE(env.screen.shown[StatusWindow::Splash]);
+}
+
+TEST_F(EncyclopediaTest, ShowsTheEntriesThatBeginWithTheTermUnderTheirHeadings) {
+    table.EncyclopediaLines = {"Aspirin: a drug|second line", "aspen tree", "The aspect", "", "Asp", "As", "Bee"};
+    const std::string aspirin = "Encyclopedia Entry for asp :\r\nAspirin: a drug\r\nsecond line";
+    const std::string aspen = "Encyclopedia Entry for asp :\r\naspen tree";
+    const std::string asp = "Encyclopedia Entry for asp :\r\nAsp";
+    struct Case {
+        const char* term;
+        bool containsMode;
+        std::string text;
+    } cases[] = {
+        {"  asp  ", false, aspirin + "\r\n\r\n" + aspen + "\r\n\r\n" + asp},
+        {" a ", false, ""},
+        {"a", false, ""},
+        {"", false, ""},
+        {"pect", false, ""},
+        {"THE ASPECT", false, "Encyclopedia Entry for THE ASPECT :\r\nThe aspect"},
+        {"Aspirin: a drug|second line and more", false, ""},
+        {"asp", true,
+         aspirin + "\r\n\r\n" + aspen + "\r\n\r\n" + "Encyclopedia Entry for asp :\r\nThe aspect" + "\r\n\r\n" + asp},
+    };
+    for (const Case& c : cases) EXPECT_EQ(Show(c.term, c.containsMode), c.text) << c.term;
+    // the first entry in a text area that holds text is set off by one empty line
+    EXPECT_EQ(Show("bee", false, "Details"), "Details\r\n\r\nEncyclopedia Entry for bee :\r\nBee");
+}
+
+TEST_F(EncyclopediaTest, ShowsAtMost21EntriesInFileOrderAnd51WhenContained) {
+    for (int i = 1; i <= 60; ++i) table.EncyclopediaLines.push_back("Zz entry " + std::to_string(i));
+    const auto headings = [](const std::string& text) {
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; (at = text.find(":\r\n", at)) != std::string::npos; at += 3)
+            lines.push_back(text.substr(at + 3, text.find("\r\n", at + 3) - at - 3));
+        return lines;
+    };
+    std::vector<std::string> first21, first51;
+    for (int i = 1; i <= 51; ++i) (i <= 21 ? first21 : first51).push_back("Zz entry " + std::to_string(i));
+    first51.insert(first51.begin(), first21.begin(), first21.end());
+    EXPECT_EQ(headings(Show("zz")), first21);
+    EXPECT_EQ(headings(Show("entry", true)), first51);
+}
+
+TEST_F(EncyclopediaTest, AnEmptyTableShowsNothing) {
+    EXPECT_EQ(Show("zz", false, "kept"), "kept");
+}
+
+} // namespace
+} // namespace vx
