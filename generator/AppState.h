@@ -4,6 +4,7 @@
 // once, on a fresh state, and fills in the folders, paths and Host64Bit (shell/Startup.h).
 
 #include "cipher/EncryptDecrypt.h"
+#include "database/Encyclopedia.h"
 #include "database/FrequencyList.h"
 #include "database/NotationConstants.h"
 #include "database/ProgramList.h"
@@ -24,6 +25,7 @@ struct AppState : ShellState {
     int EntryCount = 0;                // entries of the frequency list
     int SelectedCount = 0;             // programs on the run list
     ProgramTable Programs;             // every program of the databases, custom programs first
+    EncyclopediaTable Encyclopedia;    // read once at start-up
     ProgramListMap ProgramList;        // list row map of the last fill of the program list
     RunList Selection;                 // the run list: names and run-list strings
     FrequencyList Frequencies;         // the frequency list and the run-time label
