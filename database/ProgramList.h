@@ -40,7 +40,7 @@ struct ProgramListView {
     std::vector<std::string> Rows;   // the rows of ListBoxW1 (after a fill only)
     std::string Text;                // the text area, line breaks as CR LF
     std::string Term;                // the text to colour in it
-    std::string Counter;             // Label1(0)
+    std::string Counter;             // Label1(0); empty: the label keeps its text (a fill of no rows)
 };
 
 // Trims the spaces at both ends of the caller's text, then counts the comma-separated fields whose

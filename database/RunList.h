@@ -11,6 +11,7 @@
 #include "database/NotationConstants.h"
 #include "database/ProgramList.h"
 #include "database/ProgramTable.h"
+#include "shell/ErrorLog.h"
 
 namespace vx {
 
@@ -27,7 +28,7 @@ struct RunList {
 // The run-list string of a program from its frequencies column, its tag and its default seconds
 // (column 8; "" means "180"). "DNAE" and "MWE" programs get every value enciphered into a "~" token.
 std::string RunListString(std::string_view frequencies, std::string_view tag, std::string_view seconds,
-                          const NotationConstants& constants);
+                          const NotationConstants& constants, ErrorLog& log);
 
 // Appends an entry and keeps SelectedCount (the application's count of entries) in step.
 void AppendRunListEntry(RunList& list, int& SelectedCount, std::string name, std::string runListString);
@@ -38,7 +39,7 @@ bool RemoveRunListEntry(RunList& list, int& SelectedCount, std::int32_t k);
 // AddProgramToSelection: the program of list position row (counted from 0) with its run-list
 // string; false, and nothing added, when the row is outside the map.
 bool AddProgramToSelection(const ProgramTable& programs, const ProgramListMap& map, std::int32_t row,
-                           const NotationConstants& constants, RunList& list, int& SelectedCount);
+                           const NotationConstants& constants, RunList& list, int& SelectedCount, ErrorLog& log);
 
 // Empties the run list.
 void ClearProgramSelection(RunList& list, int& SelectedCount);

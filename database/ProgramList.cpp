@@ -1,0 +1,224 @@
+#include "database/ProgramList.h"
+
+#include <algorithm>
+#include <array>
+
+#include "shell/TextHelpers.h"
+
+namespace vx {
+namespace {
+
+constexpr std::size_t kNameChars = 40;
+constexpr std::size_t kNameColumns = 41;
+constexpr std::size_t kCountColumns = 4;
+constexpr std::string_view kFieldStarts = "0123456789.~MBL";
+constexpr std::array kSearchColumns{kColName, kColTag, kColDescription, kColFrequencies, kColNotes,
+                                    kColSearchText};
+constexpr std::array<std::string_view, 5> kMarkedTags{"CAFL", "RRM", "RRMD", "PROV", "XTRA"};
+
+// Lower case of a Windows-1252 character: the inverse of the upper-case mapping of the text helpers.
+char LowerAnsiChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
+    if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 32); // À..Þ, not ×
+    switch (b) {
+    case 0x8A: return '\x9A'; // Š
+    case 0x8C: return '\x9C'; // Œ
+    case 0x8E: return '\x9E'; // Ž
+    case 0x9F: return '\xFF'; // Ÿ
+    default: return c;
+    }
+}
+
+std::string LowerCaseAnsi(std::string_view text) {
+    std::string out(text);
+    std::transform(out.begin(), out.end(), out.begin(), LowerAnsiChar);
+    return out;
+}
+
+bool IsFieldStart(char c) {
+    return kFieldStarts.find(UpperCaseAnsi(std::string_view(&c, 1))[0]) != std::string_view::npos;
+}
+
+// One element of a wildcard pattern; every element but "*" stands for exactly one character.
+struct PatternToken {
+    enum class Kind { Literal, AnyChar, Digit, Star, List };
+    explicit PatternToken(Kind k, unsigned char c = 0) : kind(k), literal(c) {}
+
+    Kind kind;
+    unsigned char literal;
+    bool negated = false;
+    std::vector<std::pair<unsigned char, unsigned char>> ranges; // a single character is a range of one
+
+    bool Matches(unsigned char c) const {
+        switch (kind) {
+        case Kind::Literal: return c == literal;
+        case Kind::AnyChar: return true;
+        case Kind::Digit: return c >= '0' && c <= '9';
+        case Kind::List: {
+            const bool in = std::any_of(ranges.begin(), ranges.end(),
+                                        [c](const auto& r) { return c >= r.first && c <= r.second; });
+            return in != negated;
+        }
+        case Kind::Star: break;
+        }
+        return false;
+    }
+};
+
+// The tokens of the pattern, or nothing when a "[" has no "]" or a range descends.
+std::optional<std::vector<PatternToken>> ParsePattern(std::string_view pattern) {
+    using Kind = PatternToken::Kind;
+    std::vector<PatternToken> tokens;
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        const auto c = static_cast<unsigned char>(pattern[i]);
+        if (c == '*') {
+            if (tokens.empty() || tokens.back().kind != Kind::Star) tokens.emplace_back(Kind::Star);
+        } else if (c == '?') {
+            tokens.emplace_back(Kind::AnyChar);
+        } else if (c == '#') {
+            tokens.emplace_back(Kind::Digit);
+        } else if (c == '[') {
+            const std::size_t close = pattern.find(']', i + 1);
+            if (close == std::string_view::npos) return std::nullopt;
+            std::string_view list = pattern.substr(i + 1, close - i - 1);
+            i = close;
+            if (list.empty()) continue; // "[]" stands for the empty text
+            PatternToken token(Kind::List);
+            if (list.front() == '!') {
+                token.negated = true;
+                list.remove_prefix(1);
+            }
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                const auto low = static_cast<unsigned char>(list[k]);
+                if (k + 2 < list.size() && list[k + 1] == '-') {
+                    const auto high = static_cast<unsigned char>(list[k + 2]);
+                    if (high < low) return std::nullopt;
+                    token.ranges.emplace_back(low, high);
+                    k += 2;
+                } else {
+                    token.ranges.emplace_back(low, low);
+                }
+            }
+            tokens.push_back(std::move(token));
+        } else {
+            tokens.emplace_back(Kind::Literal, c);
+        }
+    }
+    return tokens;
+}
+
+// The whole text against the tokens; a "*" takes as few characters as it can and more on backtracking.
+bool MatchWhole(std::string_view text, const std::vector<PatternToken>& tokens) {
+    std::size_t t = 0, p = 0;
+    std::size_t starToken = std::string_view::npos, starText = 0;
+    while (t < text.size()) {
+        if (p < tokens.size() && tokens[p].kind == PatternToken::Kind::Star) {
+            starToken = p++;
+            starText = t;
+        } else if (p < tokens.size() && tokens[p].Matches(static_cast<unsigned char>(text[t]))) {
+            ++p;
+            ++t;
+        } else if (starToken != std::string_view::npos) {
+            p = starToken + 1;
+            t = ++starText;
+        } else {
+            return false;
+        }
+    }
+    while (p < tokens.size() && tokens[p].kind == PatternToken::Kind::Star) ++p;
+    return p == tokens.size();
+}
+
+} // namespace
+
+std::int32_t ProgramListMap::ProgramAt(std::int32_t position) const {
+    if (position < 0 || position >= ListRowCount) return 0;
+    return ListRowProgram.at(static_cast<std::size_t>(position) + 1);
+}
+
+std::int32_t CountFrequencyFields(std::string& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos) {
+        text.clear();
+        return 0;
+    }
+    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    std::int32_t count = IsFieldStart(text[0]) ? 1 : 0;
+    for (std::size_t i = 0; i + 1 < text.size(); ++i)
+        if (text[i] == ',' && IsFieldStart(text[i + 1])) ++count;
+    return count;
+}
+
+bool MatchText(std::string_view text, std::string_view pattern) {
+    if (const auto tokens = ParsePattern(pattern); tokens && MatchWhole(text, *tokens)) return true;
+    return text.find(pattern) != std::string_view::npos;
+}
+
+bool IsMarkedTag(std::string_view tag) {
+    return std::find(kMarkedTags.begin(), kMarkedTags.end(), tag) != kMarkedTags.end() ||
+           tag.find("DNA") != std::string_view::npos || tag.find("MW") != std::string_view::npos;
+}
+
+std::string ProgramListRow(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
+    std::string row(name.substr(0, kNameChars));
+    row.resize(kNameColumns, ' ');
+    // Four columns hold the count; a larger one gets a mark of the same width so the "*" keeps its place.
+    row += fieldCount < 10000 ? std::to_string(fieldCount) : "10k+";
+    row.resize(kNameColumns + kCountColumns, ' ');
+    if (IsMarkedTag(tag)) row += '*';
+    return row;
+}
+
+std::vector<TextRange> HighlightMatches(std::string_view text, std::string_view term) {
+    std::vector<TextRange> ranges;
+    if (text.empty() || term.empty()) return ranges;
+    const std::string upperText = UpperCaseAnsi(text);
+    const std::string upperTerm = UpperCaseAnsi(term);
+    for (std::size_t k = upperText.find(upperTerm); k != std::string::npos; k = upperText.find(upperTerm, k + 1))
+        ranges.push_back({k, upperTerm.size()});
+    return ranges;
+}
+
+ProgramListView FillProgramList(ProgramTable& programs, std::string_view search, ProgramListMap& map,
+                                const EncyclopediaLookup& encyclopedia) {
+    map = ProgramListMap{};
+    ProgramListView view;
+    const std::string pattern = LowerCaseAnsi(search);
+    for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
+        ProgramRecord& program = programs.Rows[static_cast<std::size_t>(i) - 1];
+        const bool listed = search.empty() || std::any_of(kSearchColumns.begin(), kSearchColumns.end(), [&](int c) {
+                                return MatchText(LowerCaseAnsi(program.Column(c)), pattern);
+                            });
+        if (!listed) continue;
+        const std::int32_t fields = CountFrequencyFields(program.Column(kColFrequencies));
+        view.Rows.push_back(ProgramListRow(program.Name(), fields, program.Tag()));
+        map.ListRowProgram.push_back(i);
+        ++map.ListRowCount;
+    }
+    if (map.ListRowCount > 0) view.Counter = "0 / " + std::to_string(map.ListRowCount);
+    if (encyclopedia) encyclopedia(view.Text, std::string(search));
+    view.Term = search;
+    return view;
+}
+
+std::optional<ProgramListView> ShowProgramDetails(const ProgramTable& programs, const ProgramListMap& map,
+                                                  std::int32_t position, std::string_view search,
+                                                  const EncyclopediaLookup& encyclopedia) {
+    const std::int32_t i = map.ProgramAt(position);
+    // A table rebuilt without a refill would leave the map pointing past its end.
+    if (i < 1 || i > programs.ProgramCount()) return std::nullopt;
+    const ProgramRecord& program = programs.Program(i);
+    std::string details = program.Name() + "\r\n" + program.Description();
+    if (!program.Notes().empty()) details += "\r\n" + program.Notes();
+    ProgramListView view;
+    view.Text = ReplaceText(details, "|", "\r\n", false);
+    if (!program.Name().empty()) {
+        if (encyclopedia) encyclopedia(view.Text, program.Name());
+        view.Term = search.empty() ? program.Name() : std::string(search);
+    }
+    view.Counter = std::to_string(position + 1) + " / " + std::to_string(map.ListRowCount);
+    return view;
+}
+
+} // namespace vx

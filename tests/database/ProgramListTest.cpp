@@ -1,0 +1,207 @@
+#include "database/ProgramList.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+TEST(CountFrequencyFields, CountsFieldsThatStartAFrequency) {
+    struct Case {
+        const char* text;
+        std::int32_t count;
+        const char* trimmed;
+    };
+    const Case cases[] = {
+        {"1000,2000,(a),L650,m180", 4, "1000,2000,(a),L650,m180"},
+        {"1000,", 1, "1000,"},
+        {"   ", 0, ""},
+        {"", 0, ""},
+        {"1000, 2000", 1, "1000, 2000"},   // a field after ", " does not count
+        {"  .5,~12,B3,b4,l5,M6  ", 6, ".5,~12,B3,b4,l5,M6"},
+        {"T+100,-5,`1234,[C6],{a},,x", 0, "T+100,-5,`1234,[C6],{a},,x"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(CountFrequencyFields(text), c.count) << c.text;
+        EXPECT_EQ(text, c.trimmed) << c.text;
+    }
+}
+
+TEST(MatchText, WildcardsOrSubstring) {
+    struct Case {
+        const char* text;
+        const char* pattern;
+        bool match;
+    };
+    const Case cases[] = {
+        {"common cold", "cold", true},
+        {"common cold", "COLD", false},       // the fill lowers both; compared exactly here
+        {"cold", "c*d", true},
+        {"common cold", "c*d", true},
+        {"cold sore", "c*d", false},          // a wildcard pattern must match the whole field
+        {"cold sore", "*c*d*", true},
+        {"xc*dx", "c*d", true},               // or occur as it stands
+        {"abc", "a?c", true},
+        {"abbc", "a?c", false},
+        {"a1b", "a#b", true},
+        {"axb", "a#b", false},
+        {"b", "[a-c]", true},
+        {"d", "[a-c]", false},
+        {"d", "[!a-c]", true},
+        {"b", "[!a-c]", false},
+        {"x", "[abx]", true},
+        {"-", "[-a]", true},
+        {"ac", "a[]c", true},
+        {"x[ab", "[ab", true},                // no "]": the substring test alone
+        {"a", "[ab", false},
+        {"b", "[c-a]", false},                // descending range: the substring test alone
+        {"x[c-a]", "[c-a]", true},
+        {"", "", true},
+        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "*a*a*a*a*a*a*c", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(MatchText(c.text, c.pattern), c.match) << c.text << " / " << c.pattern;
+}
+
+TEST(ProgramListRow, FixedColumns) {
+    const std::string name45 = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopq";
+    struct Case {
+        std::string name;
+        std::int32_t count;
+        const char* tag;
+        std::string row;
+    };
+    const std::string pad41 = name45.substr(0, 40) + " ";
+    const Case cases[] = {
+        {name45, 7, "", pad41 + "7   "},
+        {name45, 1234, "", pad41 + "1234"},
+        {name45, 12345, "", pad41 + "10k+"},
+        {"Cold", 3, "CAFL", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "RRM", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "RRMD", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "PROV", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "XTRA", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "DNAE", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "MWE", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "xDNAy", "Cold" + std::string(37, ' ') + "3   *"},
+        {"Cold", 3, "dna", "Cold" + std::string(37, ' ') + "3   "},
+        {"Cold", 3, "cafl", "Cold" + std::string(37, ' ') + "3   "},
+        {"Cold", 3, "CAFLX", "Cold" + std::string(37, ' ') + "3   "},
+        {"", 0, "CUST", std::string(41, ' ') + "0   "},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ProgramListRow(c.name, c.count, c.tag), c.row) << c.name << " " << c.tag;
+}
+
+TEST(HighlightMatches, EveryOccurrenceInAnyCase) {
+    using R = std::vector<TextRange>;
+    EXPECT_EQ(HighlightMatches("aaa", "aa"), (R{{0, 2}, {1, 2}}));
+    EXPECT_EQ(HighlightMatches("Cold cold\r\nCOLD", "cOLD"), (R{{0, 4}, {5, 4}, {11, 4}}));
+    EXPECT_EQ(HighlightMatches("caf\xE9 CAF\xC9", "caf\xC9"), (R{{0, 4}, {5, 4}}));
+    EXPECT_EQ(HighlightMatches("c*d cold", "c*d"), (R{{0, 3}})); // no wildcards here
+    EXPECT_EQ(HighlightMatches("abc", ""), R{});
+    EXPECT_EQ(HighlightMatches("", "a"), R{});
+}
+
+ProgramRecord Program(std::vector<std::string> columns) {
+    ProgramRecord r;
+    for (std::size_t i = 0; i < columns.size(); ++i) r.Columns[i] = columns[i];
+    return r;
+}
+
+class FillTest : public testing::Test {
+protected:
+    FillTest() {
+        table.Add(Program({"Common Cold", "CUST", "", "", " 1,2,3 "}));
+        table.Add(Program({"Flu", "XTRA", "", "Cold|season", "100"}));
+        table.Add(Program({"Only minutes", "", "COLD", "", "100", "", "", "cold"}));
+        table.Add(Program({"Notes", "", "", "", "L650", "a cOld note"}));
+        table.Add(Program({"Hidden", "", "", "", "200", "", "coldsearch"}));
+        table.Add(Program({"Tagged", "COLDS", "", "", "300"}));
+        table.Add(Program({"Freq", "", "", "", "100,cold"}));
+    }
+    ProgramListView Fill(std::string_view search) {
+        return FillProgramList(table, search, map, [this](std::string& text, const std::string& term) {
+            lookups.push_back(term);
+            text += "[" + term + "]";
+        });
+    }
+
+    ProgramTable table;
+    ProgramListMap map;
+    std::vector<std::string> lookups;
+};
+
+TEST_F(FillTest, EmptySearchListsEveryProgram) {
+    const ProgramListView view = Fill("");
+    ASSERT_EQ(view.Rows.size(), 7u);
+    EXPECT_EQ(map.ListRowCount, 7);
+    EXPECT_EQ(map.ListRowProgram, (std::vector<std::int32_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(view.Counter, "0 / 7");
+    EXPECT_EQ(view.Rows[0], "Common Cold" + std::string(30, ' ') + "3   ");
+    EXPECT_EQ(view.Rows[1], "Flu" + std::string(38, ' ') + "1   *");
+    EXPECT_EQ(table.Program(1).Frequencies(), "1,2,3"); // counting trims the column
+    EXPECT_EQ(lookups, std::vector<std::string>{""});
+}
+
+TEST_F(FillTest, SearchFindsTheSearchedColumnsInAnyCase) {
+    const ProgramListView view = Fill("COLD");
+    // Not "Only minutes": columns 3 and 8 are never searched.
+    EXPECT_EQ(map.ListRowProgram, (std::vector<std::int32_t>{0, 1, 2, 4, 5, 6, 7}));
+    EXPECT_EQ(view.Rows.size(), 6u);
+    EXPECT_EQ(view.Counter, "0 / 6");
+    EXPECT_EQ(view.Text, "[COLD]");
+    EXPECT_EQ(view.Term, "COLD");
+    EXPECT_EQ(table.Program(3).Frequencies(), "100"); // only listed programs are counted
+}
+
+TEST_F(FillTest, WildcardSearchAndNoMatch) {
+    Fill("c*d");
+    EXPECT_EQ(map.ListRowProgram, (std::vector<std::int32_t>{0, 1}));  // "common cold"
+    const ProgramListView none = Fill("zzz");
+    EXPECT_TRUE(none.Rows.empty());
+    EXPECT_EQ(map.ListRowCount, 0);
+    EXPECT_EQ(map.ListRowProgram, std::vector<std::int32_t>{0});
+    EXPECT_EQ(none.Counter, ""); // the counter keeps its text
+}
+
+TEST_F(FillTest, DetailsOfTheClickedRow) {
+    Fill("");
+    const auto flu = ShowProgramDetails(table, map, 1, "", [this](std::string& text, const std::string& term) {
+        lookups.push_back(term);
+        text += "|" + term;
+    });
+    ASSERT_TRUE(flu);
+    EXPECT_EQ(flu->Text, "Flu\r\nCold\r\nseason|Flu"); // "|" of the program, not of the encyclopedia
+    EXPECT_EQ(flu->Term, "Flu");
+    EXPECT_EQ(flu->Counter, "2 / 7");
+    EXPECT_EQ(lookups.back(), "Flu");
+
+    const auto notes = ShowProgramDetails(table, map, 3, "cold", nullptr);
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->Text, "Notes\r\n\r\na cOld note");
+    EXPECT_EQ(notes->Term, "cold");
+    EXPECT_EQ(notes->Counter, "4 / 7");
+
+    for (std::int32_t outside : {-1, 7}) EXPECT_FALSE(ShowProgramDetails(table, map, outside, "", nullptr));
+    table.Clear(); // a table rebuilt without a refill
+    EXPECT_FALSE(ShowProgramDetails(table, map, 0, "", nullptr));
+}
+
+TEST(ShowProgramDetails, NamelessProgramColoursNothing) {
+    ProgramTable table;
+    table.Add(Program({"", "", "", "desc", "1"}));
+    ProgramListMap map;
+    map.ListRowProgram = {0, 1};
+    map.ListRowCount = 1;
+    bool looked = false;
+    const auto view = ShowProgramDetails(table, map, 0, "x", [&](std::string&, const std::string&) { looked = true; });
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->Text, "\r\ndesc");
+    EXPECT_EQ(view->Term, "");
+    EXPECT_FALSE(looked);
+}
+
+} // namespace
+} // namespace vx
