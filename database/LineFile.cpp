@@ -15,7 +15,7 @@ LineFile::LineFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb
 
 bool LineFile::AtEnd() {
     if (!file_) return true;
-    const int c = std::getc(file_.get());
+    const int c = getc_unlocked(file_.get());
     if (c == EOF) {
         if (std::ferror(file_.get())) throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + path_);
         return true;
@@ -28,9 +28,9 @@ std::string LineFile::ReadLine() {
     std::string line;
     if (!file_) return line;
     std::FILE* f = file_.get();
-    for (int c; (c = std::getc(f)) != EOF;) {
+    for (int c; (c = getc_unlocked(f)) != EOF;) {
         if (c == '\r') {
-            const int next = std::getc(f);
+            const int next = getc_unlocked(f);
             if (next != '\n' && next != EOF) std::ungetc(next, f);
             return line;
         }

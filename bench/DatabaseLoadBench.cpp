@@ -1,0 +1,108 @@
+// Loading the program table: a main database of 20,000 enciphered program lines of about 150
+// characters read, deciphered, split and stored, with the window system's turns going to a screen
+// that does nothing; beside it the same file read into lines alone, to show what the cipher costs.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "cipher/EncryptDecrypt.h"
+#include "database/DatabaseLoader.h"
+#include "database/LineFile.h"
+#include "shell/Clock.h"
+#include "shell/Paths.h"
+
+namespace {
+
+using namespace vx;
+
+constexpr int kPrograms = 20000;
+
+class QuietScreen final : public Screen {
+public:
+    void SystemMessageBox(const std::string&, const std::string&) override {}
+    void ShowMessage(const std::string&, const std::string&, bool) override {}
+    std::string AskYesNo(const std::string&, Face) override { return "No"; }
+    void SetStatusLine(StatusWindow, int, const std::string&) override {}
+    void ShowStatus(StatusWindow) override {}
+    void HideStatus(StatusWindow) override {}
+    void SetProgress(int, int, int) override {}
+    void SetProgressVisible(bool) override {}
+    std::string ReplySlot(StatusWindow) override { return ""; }
+    void SetReplySlot(StatusWindow, const std::string&) override {}
+    void DoEvents() override {}
+};
+
+class SilentPlayer final : public PromptPlayer {
+public:
+    void Start(const std::string&) override {}
+    void Release() override {}
+};
+
+// An installation folder with the main database, written once for every run of the benchmarks.
+struct Installation {
+    Installation() {
+        folder = std::filesystem::temp_directory_path() / ("vorentix-loadbench-" + std::to_string(getpid()));
+        std::filesystem::create_directories(folder / "Data");
+        std::filesystem::create_directories(folder / "SystemSounds");
+        state.folders = {folder.string(), (folder / "Data").string(), (folder / "SystemSounds").string()};
+        for (auto* path : {&state.CustomDbPath, &state.DnaDbPath, &state.DnaNhDbPath, &state.MwDbPath})
+            *path = JoinPath(folder.string(), "absent");
+        state.MainDbPath = JoinPath(folder.string(), "Frequencies.kfd");
+        std::ofstream out(state.MainDbPath, std::ios::binary);
+        out << crypt.EncryptDecrypt("# Main database", true) << "\r\n";
+        for (int n = 1; n <= kPrograms; ++n) {
+            std::string line = "Program " + std::to_string(n) + ",XTRA,3,Sample text for a program,\"";
+            for (int f = 1; line.size() < 130; ++f) line += std::to_string(f * 1234 + n) + "=180,";
+            line += "\",Notes,search words,180";
+            out << crypt.EncryptDecrypt(line, true) << "\r\n";
+        }
+    }
+    ~Installation() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+
+    std::filesystem::path folder;
+    ShellState state;
+    LineCrypt crypt;
+};
+
+Installation& TheInstallation() {
+    static Installation installation;
+    return installation;
+}
+
+void BM_LoadDatabases(benchmark::State& st) {
+    Installation& inst = TheInstallation();
+    QuietScreen screen;
+    SystemClock clock;
+    ErrorLog log(inst.state.folders, clock, screen);
+    SilentPlayer player;
+    Prompts prompts(inst.state.folders, player, log);
+    ProgramTable programs;
+    for (auto _ : st) {
+        LoadDatabases(programs, inst.state, {screen, log, prompts, inst.crypt});
+        benchmark::DoNotOptimize(programs.Rows.data());
+    }
+    if (programs.ProgramCount() != kPrograms) st.SkipWithError("not every program was loaded");
+    st.SetItemsProcessed(st.iterations() * kPrograms);
+}
+BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond);
+
+void BM_ReadLinesOnly(benchmark::State& st) {
+    const std::string& path = TheInstallation().state.MainDbPath;
+    for (auto _ : st) {
+        LineFile file(path);
+        std::size_t bytes = 0;
+        while (!file.AtEnd()) bytes += file.ReadLine().size();
+        benchmark::DoNotOptimize(bytes);
+    }
+    st.SetItemsProcessed(st.iterations() * kPrograms);
+}
+BENCHMARK(BM_ReadLinesOnly)->Unit(benchmark::kMillisecond);
+
+} // namespace
