@@ -1,0 +1,132 @@
+#pragma once
+// Custom programs: the operator's own programs in the plain file Custom.csv. The program editor
+// appends one line per new program; deleting a custom program from the program list writes the
+// file anew without it, after a backup of every custom program to Custom.bak.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "database/ProgramTable.h"
+#include "shell/ErrorLog.h"
+#include "shell/Screen.h"
+
+namespace vx {
+
+inline constexpr std::string_view kCustomTag = "CUST";
+inline constexpr std::string_view kCustomBackupFile = "Custom.bak";
+inline constexpr std::int32_t kMaxCustomFrequencies = 1000;
+// A frequencies text of this many characters or more is refused.
+inline constexpr std::size_t kMaxFrequencyTextLength = 65535;
+// Minutes written with a custom program for each of its frequencies.
+inline constexpr std::int32_t kMinutesPerFrequency = 3;
+
+inline constexpr std::string_view kFrequencyStringTooLong = "Frequency string is too long";
+inline constexpr std::string_view kMaxFrequenciesPrefix = "Maximum number of frequencies is ";
+inline constexpr std::string_view kSaveQuestion = "Are you sure you want to save and exit?";
+inline constexpr std::string_view kRefreshingDatabase = "Refreshing Database";
+
+// The name and the description as they are saved: "*" and the double quote become an apostrophe,
+// CR goes, LF becomes a blank, so neither can break the line they are written into.
+std::string CleanText(std::string_view text);
+
+// The line the editor appends, CR LF included:
+//   "name",tag,minutes,"description", "frequencies",,,180
+std::string CustomProgramLine(std::string_view name, std::string_view tag, std::int32_t minutes,
+                              std::string_view description, std::string_view frequencies);
+
+// The line a deletion writes back for a program of the table, CR LF included:
+//   "name",tag,minutes,"description","frequencies",,,180
+std::string RewrittenProgramLine(const ProgramRecord& program);
+
+// True when the frequencies text would break its line: a straight double quote ends the quoted
+// field early, and CR or LF splits the line or carries a line break into the program string.
+bool BreaksCustomLine(std::string_view frequencies);
+
+// The values of the run-list strings (the text before "=" of every entry), each followed by ",",
+// and how many entries there were.
+struct CollectedValues {
+    std::string Frequencies;
+    std::int32_t Count = 0;
+};
+CollectedValues CollectRunListValues(const std::vector<std::string>& runListStrings);
+
+// Appends the line to the file, creating it when missing. A failure raises a run-time error; the
+// file is closed whatever happens.
+void AppendCustomProgram(const std::string& path, std::string_view line);
+
+// Writes the custom programs that head the table (up to the first program whose tag is not
+// exactly "CUST") to backupPath, then customPath anew without program number deleted. The backup
+// is written first and the new customPath replaces the old one only once it is complete, so a
+// failure (raised as a run-time error) never leaves Custom.csv cut short.
+void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
+                        const std::string& backupPath);
+
+// The three boxes of the program editor.
+enum class EditorBox { Name, Frequencies, Description };
+
+// What the editor's procedures need of the editor window.
+class ProgramEditorView {
+public:
+    virtual ~ProgramEditorView() = default;
+    virtual std::string BoxText(EditorBox box) = 0;
+    virtual void SetBoxText(EditorBox box, const std::string& text) = 0;
+    // Light red for an empty or refused box, white once a program is saved.
+    virtual void SetBoxRefused(EditorBox box, bool refused) = 0;
+    // The file the program is appended to and the tag written with it (the hidden labels).
+    virtual std::string SavePath() = 0;
+    virtual std::string Tag() = 0;
+    virtual void SetTarget(const std::string& savePath, const std::string& tag) = 0;
+    // Skins the window, shows it without blocking, gives the window system a turn and puts the
+    // focus into the name box.
+    virtual void Present() = 0;
+    virtual void Dismiss() = 0;
+    // The message window without waiting for its OK.
+    virtual void ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) = 0;
+};
+
+struct ProgramEditorServices {
+    ProgramEditorView& view;
+    Screen& screen;
+    ErrorLog& log;
+    // The main window's hidden refresh button: reloads the databases and refills the program list.
+    std::function<void()> PressRefresh;
+    std::function<void()> FocusSearchBox;
+};
+
+// Programs > New: the editor with whatever its boxes hold.
+void mnuNewProgram_Click(const ProgramEditorServices& editor, const std::string& customDbPath);
+
+// The run list's save button: the editor filled with the run list's values and names. Nothing
+// happens for an empty run list; too many values or too long a text give a message instead.
+void OpenEditorFromRunList(const ProgramEditorServices& editor, const std::vector<std::string>& runListStrings,
+                           const std::vector<std::string>& names, std::int32_t MaxEntries,
+                           const std::string& customDbPath);
+
+enum class SaveOutcome { Refused, NotConfirmed, Saved, Failed };
+
+// The editor's save button.
+SaveOutcome SaveProgram(const ProgramEditorServices& editor);
+
+// Mouse buttons as the list reports them.
+inline constexpr int kLeftButton = 1;
+inline constexpr int kRightButton = 2;
+
+struct DeleteServices {
+    ProgramTable& programs;
+    Screen& screen;
+    ErrorLog& log;
+    std::string customDbPath;
+    std::string backupPath;  // Custom.bak beside Custom.csv
+    // LoadDatabases, then FillProgramList.
+    std::function<void()> Reload;
+};
+
+// The right mouse button on the program list: deletes the custom program shown in the current
+// row (program number; 0 when the list has no current row) after the operator's Yes. True when
+// it was deleted.
+bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_t program);
+
+} // namespace vx

@@ -1,0 +1,370 @@
+#include "database/CustomPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+
+#include "shell/Paths.h"
+#include "support/TempErrorLog.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::TempErrorLog;
+
+// The editor window as a record of what was done to it.
+class FakeEditor final : public ProgramEditorView {
+public:
+    std::string BoxText(EditorBox box) override { return boxes[box]; }
+    void SetBoxText(EditorBox box, const std::string& text) override { boxes[box] = text; }
+    void SetBoxRefused(EditorBox box, bool isRefused) override { refused[box] = isRefused; }
+    std::string SavePath() override { return savePath; }
+    std::string Tag() override { return tag; }
+    void SetTarget(const std::string& path, const std::string& newTag) override {
+        savePath = path;
+        tag = newTag;
+    }
+    void Present() override {
+        ++presented;
+        visible = true;
+    }
+    void Dismiss() override { visible = false; }
+    void ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) override {
+        EXPECT_EQ(title, "");
+        EXPECT_FALSE(happy);
+        messages.push_back(text);
+    }
+
+    void Fill(const std::string& name, const std::string& frequencies, const std::string& description) {
+        boxes[EditorBox::Name] = name;
+        boxes[EditorBox::Frequencies] = frequencies;
+        boxes[EditorBox::Description] = description;
+    }
+
+    std::map<EditorBox, std::string> boxes;
+    std::map<EditorBox, bool> refused;
+    std::string savePath, tag;
+    int presented = 0;
+    bool visible = false;
+    std::vector<std::string> messages;
+};
+
+// Frequencies "1,2,...,count".
+std::string Frequencies(int count) {
+    std::string text;
+    for (int i = 1; i <= count; ++i) text += (i > 1 ? "," : "") + std::to_string(i);
+    return text;
+}
+
+class EditorTest : public ::testing::Test {
+protected:
+    EditorTest() {
+        customPath = JoinPath(rig.dir.Path(), "Custom.csv");
+        screen.answers = {"Yes"};
+    }
+    ProgramEditorServices Services() {
+        return {view, screen, rig.log, [this] { Refresh(); }, [this] { ++searchFocus; }};
+    }
+    void Refresh() {
+        refreshedFile = rig.dir.Read("Custom.csv");
+        refreshWhileHidden = !view.visible;
+        splashDuringRefresh = screen.shown[StatusWindow::Splash];
+    }
+    SaveOutcome Save(const std::string& name, const std::string& frequencies, const std::string& description) {
+        mnuNewProgram_Click(Services(), customPath);
+        view.Fill(name, frequencies, description);
+        return SaveProgram(Services());
+    }
+
+    TempErrorLog rig;
+    test::ScriptedScreen& screen = rig.screen;
+    FakeEditor view;
+    std::string customPath;
+    std::string refreshedFile;
+    bool refreshWhileHidden = false, splashDuringRefresh = false;
+    int searchFocus = 0;
+};
+
+TEST_F(EditorTest, SaveAppendsTheCustomLineThenRefreshesWithTheEditorHidden) {
+    const struct {
+        std::string name, frequencies, description, line;
+    } cases[] = {
+        {"Cold and Flu", "1000,2000", "Test", "\"Cold and Flu\",CUST,6,\"Test\", \"1000,2000\",,,180\r\n"},
+        {"Flu", "100,200,300", "", "\"Flu\",CUST,9,\"\", \"100,200,300\",,,180\r\n"},
+        {"Gaps", "100,,200", "x", "\"Gaps\",CUST,6,\"x\", \"100,,200\",,,180\r\n"},   // the empty field does not count
+        {"Marks", " (a),L650, 5,m2", "", "\"Marks\",CUST,6,\"\", \" (a),L650, 5,m2\",,,180\r\n"}, // as typed
+        {"Big", Frequencies(1000), "", "\"Big\",CUST,3000,\"\", \"" + Frequencies(1000) + "\",,,180\r\n"},
+        {"A \"quoted\" *star*, comma", "7", "two\r\nlines\nhere",
+         "\"A 'quoted' 'star', comma\",CUST,3,\"two lines here\", \"7\",,,180\r\n"},
+    };
+    std::string expected = "# kept\r\n";
+    rig.dir.Write("Custom.csv", expected);
+    for (const auto& c : cases) {
+        screen.answers = {"Yes"};
+        ASSERT_EQ(Save(c.name, c.frequencies, c.description), SaveOutcome::Saved) << c.name;
+        expected += c.line;
+        EXPECT_EQ(rig.dir.Read("Custom.csv"), expected) << c.name;
+        EXPECT_EQ(refreshedFile, expected) << "the reload reads the new line";
+        EXPECT_TRUE(refreshWhileHidden);
+        EXPECT_TRUE(splashDuringRefresh);
+        EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+        for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies, EditorBox::Description})
+            EXPECT_EQ(view.boxes[box], "");
+    }
+    EXPECT_EQ(screen.questions.back(), "Are you sure you want to save and exit?");
+    EXPECT_EQ(screen.faces.back(), Face::Happy);
+    EXPECT_EQ(screen.statusLines[std::pair(StatusWindow::Splash, 0)], "Refreshing Database");
+    EXPECT_EQ(screen.statusLines[std::pair(StatusWindow::Splash, 1)], "Please wait");
+    EXPECT_EQ(searchFocus, 6);
+    EXPECT_EQ(view.tag, "CUST");
+    EXPECT_TRUE(view.messages.empty());
+}
+
+// The line as the loader splits and cleans it: the editor's line reads back as what was typed.
+TEST_F(EditorTest, TheLoaderReadsTheSavedProgramBack) {
+    ASSERT_EQ(Save("Name, with \"quotes\" and *", "100, 200=60,L650", "A | B\nC"), SaveOutcome::Saved);
+    const std::string file = rig.dir.Read("Custom.csv");
+    const auto fields = SplitProgramLine(file.substr(0, file.size() - 2));
+    ASSERT_TRUE(fields);
+    const auto record = MakeProgramRecord(*fields);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->Name(), "Name, with 'quotes' and '");
+    EXPECT_EQ(record->Tag(), "CUST");
+    EXPECT_EQ(record->Minutes(), "6"); // " 200" does not count: it begins with a blank
+    EXPECT_EQ(record->Description(), "A | B C");
+    EXPECT_EQ(record->Frequencies(), " 100, 200=60,L650");
+    EXPECT_EQ(record->Seconds(), "180");
+}
+
+TEST_F(EditorTest, RefusedBoxesTurnLightRedAndNothingIsWritten) {
+    const struct {
+        std::string name, frequencies;
+        EditorBox box;
+        std::string message;
+    } cases[] = {
+        {"", "100", EditorBox::Name, ""},
+        {"", "", EditorBox::Name, ""},
+        {"Flu", "", EditorBox::Frequencies, ""},
+        {"Flu", "100,\"200", EditorBox::Frequencies, ""},  // a quote would end the quoted field early
+        {"Flu", "100\n200", EditorBox::Frequencies, ""},    // a line break would split the line
+        {"Flu", "100\r200", EditorBox::Frequencies, ""},
+        {"Flu", std::string(65535, '1'), EditorBox::Frequencies, "Frequency string is too long"},
+        {"Flu", Frequencies(1001), EditorBox::Frequencies, "Maximum number of frequencies is 1000"},
+    };
+    for (const auto& c : cases) {
+        view = FakeEditor{};
+        ASSERT_EQ(Save(c.name, c.frequencies, "d"), SaveOutcome::Refused) << c.frequencies.substr(0, 20);
+        EXPECT_TRUE(view.refused[c.box]);
+        EXPECT_EQ(view.refused.size(), 1u) << "only the refused box changes colour";
+        EXPECT_EQ(view.messages, c.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.message});
+        EXPECT_EQ(view.boxes[EditorBox::Frequencies], c.frequencies);
+        EXPECT_EQ(view.boxes[EditorBox::Name], c.name);
+        EXPECT_TRUE(view.visible);
+    }
+    EXPECT_TRUE(screen.questions.empty());
+    EXPECT_FALSE(fs::exists(customPath));
+
+    // The longest text that is not refused for its length.
+    view = FakeEditor{};
+    EXPECT_EQ(Save("Long", std::string(65534, '1'), ""), SaveOutcome::Saved);
+}
+
+TEST_F(EditorTest, NoLeavesTheEditorAsItWas) {
+    rig.dir.Write("Custom.csv", "old\r\n");
+    view.refused[EditorBox::Name] = true; // from an earlier refusal
+    screen.answers = {"No"};
+    EXPECT_EQ(Save("Fl*u", "100", "d\ne"), SaveOutcome::NotConfirmed);
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), "old\r\n");
+    EXPECT_TRUE(view.refused[EditorBox::Name]);
+    EXPECT_EQ(view.boxes[EditorBox::Name], "Fl*u");
+    EXPECT_EQ(view.boxes[EditorBox::Description], "d\ne");
+    EXPECT_TRUE(view.visible);
+    EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+    EXPECT_TRUE(refreshedFile.empty());
+}
+
+int OpenFiles() {
+    int count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++count;
+    return count;
+}
+
+// A file that cannot be written ends the save with the file closed and the editor as it stands.
+TEST_F(EditorTest, AFailedWriteClosesTheFileAndLeavesTheEditorOpen) {
+    fs::create_directory(JoinPath(rig.dir.Path(), "Folder.csv"));
+    for (const std::string& path : {JoinPath(rig.dir.Path(), "Folder.csv"), std::string("/dev/full"),
+                                   JoinPath(rig.dir.Path(), "Missing/Custom.csv")}) {
+        if (!fs::exists("/dev/full") && path == "/dev/full") continue;
+        view = FakeEditor{};
+        searchFocus = 0;
+        screen.answers = {"Yes"};
+        const int before = OpenFiles();
+        view.Fill("Flu", "100", "a*b");
+        view.SetTarget(path, "CUST");
+        view.visible = true;
+        EXPECT_EQ(SaveProgram(Services()), SaveOutcome::Failed) << path;
+        EXPECT_EQ(OpenFiles(), before) << path;
+        EXPECT_TRUE(view.visible);
+        EXPECT_EQ(view.boxes[EditorBox::Description], "a'b"); // cleaned before the write
+        EXPECT_EQ(view.boxes[EditorBox::Frequencies], "100");
+        EXPECT_TRUE(screen.shown[StatusWindow::Splash]);
+        EXPECT_EQ(searchFocus, 1);
+        EXPECT_TRUE(refreshedFile.empty());
+    }
+    EXPECT_TRUE(rig.Lines().empty());
+}
+
+TEST_F(EditorTest, TheRunListFillsTheEditor) {
+    view.boxes[EditorBox::Name] = "kept";
+    OpenEditorFromRunList(Services(), {"100=180,200=60,", "", "300=180,"}, {"Cold", "Empty", "Flu"}, 999, customPath);
+    EXPECT_EQ(view.boxes[EditorBox::Frequencies], "100,200,300,");
+    EXPECT_EQ(view.boxes[EditorBox::Description], "Cold|Empty|Flu");
+    EXPECT_EQ(view.boxes[EditorBox::Name], "kept");
+    EXPECT_EQ(view.savePath, customPath);
+    EXPECT_EQ(view.tag, "CUST");
+    EXPECT_EQ(view.presented, 1);
+    EXPECT_TRUE(screen.messages.empty());
+
+    // An empty run list does nothing at all.
+    view = FakeEditor{};
+    view.boxes[EditorBox::Frequencies] = "x";
+    OpenEditorFromRunList(Services(), {}, {}, 999, customPath);
+    EXPECT_EQ(view.boxes[EditorBox::Frequencies], "x");
+    EXPECT_EQ(view.presented, 0);
+}
+
+TEST_F(EditorTest, TooLargeARunListIsRefusedWithAMessage) {
+    std::string thousand;
+    for (int i = 1; i <= 1000; ++i) thousand += std::to_string(i) + "=180,";
+    view.boxes[EditorBox::Frequencies] = "before";
+    OpenEditorFromRunList(Services(), {thousand}, {"Big"}, 999, customPath);
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_EQ(screen.messages[0].text, "Maximum number of frequencies is 999");
+    EXPECT_FALSE(screen.messages[0].success);
+    EXPECT_EQ(view.boxes[EditorBox::Frequencies], "");
+    EXPECT_EQ(view.presented, 0);
+
+    OpenEditorFromRunList(Services(), {thousand}, {"Big"}, 1000, customPath);
+    EXPECT_EQ(view.presented, 1);
+
+    // 13107 values of four digits and a comma: 65535 characters.
+    std::string wide;
+    for (int i = 0; i < 13107; ++i) wide += "1234=180,";
+    OpenEditorFromRunList(Services(), {wide}, {"Wide"}, 20000, customPath);
+    ASSERT_EQ(screen.messages.size(), 2u);
+    EXPECT_EQ(screen.messages[1].text, "Frequency string is too long");
+    EXPECT_EQ(view.boxes[EditorBox::Frequencies].size(), 65535u);
+    EXPECT_EQ(view.boxes[EditorBox::Description], "Wide");
+    EXPECT_EQ(view.presented, 1);
+}
+
+ProgramRecord Program(const std::string& name, const std::string& tag, const std::string& minutes,
+                      const std::string& frequencies) {
+    return ProgramRecord{{name, tag, minutes, "about " + name, frequencies, "notes", "search", "60"}};
+}
+
+class DeleteTest : public ::testing::Test {
+protected:
+    DeleteTest() {
+        programs.Add(Program("One", "CUST", "3", "1"));
+        programs.Add(Program("Two, too", "CUST", "6", "1,2"));
+        programs.Add(Program("Three", "CUST", "9", "1,2,3"));
+        programs.Add(Program("Main", "XTRA", "3", "4"));
+        programs.Add(Program("Late", "CUST", "3", "5")); // not one of the custom programs that head the table
+        rig.dir.Write("Custom.csv", "as it was\r\n");
+    }
+    DeleteServices Services() {
+        return {programs, rig.screen, rig.log, JoinPath(rig.dir.Path(), "Custom.csv"),
+                JoinPath(rig.dir.Path(), "Custom.bak"), [this] { ++reloads; }};
+    }
+
+    TempErrorLog rig;
+    ProgramTable programs;
+    int reloads = 0;
+};
+
+TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
+    const std::string one = "\"One\",CUST,3,\"about One\",\"1\",,,180\r\n";
+    const std::string two = "\"Two, too\",CUST,6,\"about Two, too\",\"1,2\",,,180\r\n";
+    const std::string three = "\"Three\",CUST,9,\"about Three\",\"1,2,3\",,,180\r\n";
+    rig.screen.answers = {"Yes"};
+    EXPECT_TRUE(DeleteCustomProgram(Services(), kRightButton, 2));
+    EXPECT_EQ(rig.screen.questions, std::vector<std::string>{"Are you sure you want to delete Two, too?"});
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), one + three);
+    EXPECT_EQ(rig.dir.Read("Custom.bak"), one + two + three);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.csv.new")));
+
+    // Every line written back reads as the program it came from, bar the columns it does not keep.
+    for (const ProgramRecord& program : {programs.Program(1), programs.Program(2)}) {
+        const std::string line = RewrittenProgramLine(program);
+        const auto record = MakeProgramRecord(*SplitProgramLine(line.substr(0, line.size() - 2)));
+        ASSERT_TRUE(record);
+        for (const int column : {kColName, kColTag, kColMinutes, kColDescription, kColFrequencies})
+            EXPECT_EQ(record->Column(column), program.Column(column));
+        EXPECT_EQ(record->Seconds(), "180");
+    }
+}
+
+TEST_F(DeleteTest, MinutesWithACommaStayOneField) {
+    ProgramRecord odd = Program("Odd", "CUST", "1,5", "1");
+    const std::string line = RewrittenProgramLine(odd);
+    const auto fields = SplitProgramLine(line.substr(0, line.size() - 2));
+    ASSERT_TRUE(fields);
+    EXPECT_EQ(MakeProgramRecord(*fields)->Minutes(), "1,5");
+}
+
+TEST_F(DeleteTest, OnlyTheRightButtonOnACustomProgramWithYesDeletes) {
+    const struct {
+        int button;
+        std::int32_t program;
+        const char* answer;
+        bool asks;
+    } cases[] = {
+        {kLeftButton, 1, "Yes", false},
+        {4, 1, "Yes", false},                     // middle button
+        {kRightButton, 0, "Yes", false},          // no current row
+        {kRightButton, 4, "Yes", false},          // a database program
+        {kRightButton, 6, "Yes", false},          // outside the table
+        {kRightButton, 1, "No", true},
+    };
+    for (const auto& c : cases) {
+        rig.screen.questions.clear();
+        rig.screen.answers = {c.answer};
+        EXPECT_FALSE(DeleteCustomProgram(Services(), c.button, c.program)) << c.button << " " << c.program;
+        EXPECT_EQ(rig.screen.questions.size(), c.asks ? 1u : 0u);
+    }
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), "as it was\r\n");
+    EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.bak")));
+    EXPECT_EQ(reloads, 0);
+
+    // Left and right together still count as the right button.
+    rig.screen.answers = {"Yes"};
+    EXPECT_TRUE(DeleteCustomProgram(Services(), kLeftButton | kRightButton, 3));
+}
+
+// A backup that cannot be written leaves Custom.csv untouched, and so does a new file that cannot be put in place.
+TEST_F(DeleteTest, AFailedRewriteKeepsCustomCsv) {
+    fs::create_directory(JoinPath(rig.dir.Path(), "Custom.bak"));
+    rig.screen.answers = {"Yes"};
+    EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 1));
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), "as it was\r\n");
+    EXPECT_EQ(reloads, 0);
+    ASSERT_EQ(rig.Lines().size(), 1u);
+    EXPECT_EQ(rig.Lines()[0].rfind("Error in SaveCustomDatabase  SaveCustomDatabase, Path/File access error: ", 0), 0u)
+        << rig.Lines()[0];
+
+    fs::remove(JoinPath(rig.dir.Path(), "Custom.bak"));
+    fs::remove(JoinPath(rig.dir.Path(), "Custom.csv"));
+    fs::create_directory(JoinPath(rig.dir.Path(), "Custom.csv")); // cannot be replaced by a file
+    rig.screen.answers = {"Yes"};
+    EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 1));
+    EXPECT_TRUE(fs::is_directory(JoinPath(rig.dir.Path(), "Custom.csv")));
+    EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.csv.new")));
+    EXPECT_EQ(rig.Lines().size(), 2u);
+}
+
+} // namespace
+} // namespace vx
