@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <filesystem>
+
+#include "WindowHelpers.h"
+#include "shell/Paths.h"
+#include "support/Recorders.h"
+#include "support/TempErrorLog.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindows.h"
+#include "ui/ProgramEditorWindow.h"
+#include "ui/QtScreen.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Named;
+using test::WhenWaiting;
+
+// The main window with the editor installed, on a temporary application folder.
+class ProgramEditorTest : public ::testing::Test {
+protected:
+    ProgramEditorTest() {
+        state.folders = rig.folders;
+        state.CustomDbPath = JoinPath(rig.dir.Path(), "Custom.csv");
+        main.SetDataSteps({nullptr, [this] { ++loads; }, [this] { ++fills; }, nullptr});
+        QObject::connect(&main, &MainWindow::Command1_Click, [this](int index) {
+            if (index == 0) refreshed.push_back(rig.dir.Read("Custom.csv"));
+        });
+        editor = InstallProgramEditor(main, state, screen, rig.log);
+    }
+    // Answers the yes/no window with the button, from inside its wait.
+    void Answer(const char* button) {
+        WhenWaiting([this, button] {
+            question = Named<QLabel>(screen.Question(), "Label1")->text();
+            Named<QPushButton>(screen.Question(), button)->click();
+        });
+    }
+    QWidget* SaveButton() { return Named(*editor, "Image2"); }
+
+    test::TempErrorLog rig;
+    AppState state;
+    QtScreen screen;
+    ErrorLog log{state.folders, rig.clock, screen};
+    test::RecordingPromptPlayer player;
+    test::RecordingLauncher launcher;
+    Prompts prompts{state.folders, player, log};
+    MainWindow main{state, screen, log, prompts, launcher, [](int) {}};
+    ProgramEditorWindow* editor = nullptr;
+    std::vector<std::string> refreshed;
+    QString question;
+    int loads = 0, fills = 0;
+};
+
+TEST_F(ProgramEditorTest, TheWindowCarriesItsControls) {
+    EXPECT_EQ(editor->objectName(), QStringLiteral("CreateProgram"));
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Program Creation"));
+    EXPECT_FALSE(editor->isVisible());
+    const struct {
+        const char* name;
+        const char* text;
+        bool shown;
+    } labels[] = {
+        {"Label30_0", "Program Name", true},
+        {"Label30_1", "Example: \"Cold and Flu\"", true},
+        {"Label1", "Frequencies", true},
+        {"Label30_2", "Example: \"1607450,10000,20000.23\". 1000 Frequencies maximum", true},
+        {"Label38", "Program Description", true},
+        {"Label4", "Save to ...", false},
+        {"Label5", "DBase Name", false},
+    };
+    emit main.mnuNewProgram_Click(); // shows the window, so that "shown" means something
+    for (const auto& l : labels) {
+        QLabel* label = Named<QLabel>(*editor, l.name);
+        ASSERT_NE(label, nullptr);
+        if (l.shown) {
+            EXPECT_EQ(label->text(), QString::fromUtf8(l.text)) << l.name;
+        }
+        EXPECT_EQ(label->isVisible(), l.shown) << l.name;
+    }
+    EXPECT_EQ(Named<QLabel>(*editor, "Label4")->text(), QString::fromStdString(state.CustomDbPath));
+    EXPECT_EQ(Named<QLabel>(*editor, "Label5")->text(), QStringLiteral("CUST"));
+    EXPECT_EQ(Named<QLineEdit>(*editor, "Text7"), editor->Text7());
+    EXPECT_EQ(Named<QTextEdit>(*editor, "Text8"), editor->Text8());
+    EXPECT_EQ(Named<QTextEdit>(*editor, "Text5"), editor->Text5());
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_TRUE(editor->Text7()->hasFocus() || QApplication::focusWidget() == nullptr);
+
+    // Ctrl+A selects the whole text of each box.
+    editor->Text7()->setText(QStringLiteral("name"));
+    QTest::keyClick(editor->Text7(), Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(editor->Text7()->selectedText(), QStringLiteral("name"));
+    for (QTextEdit* box : {editor->Text8(), editor->Text5()}) {
+        box->setPlainText(QStringLiteral("one\ntwo"));
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        EXPECT_EQ(box->textCursor().selectedText(), QStringLiteral("one\u2029two"));
+    }
+}
+
+TEST_F(ProgramEditorTest, SavingAppendsTheProgramAndRefreshes) {
+    emit main.mnuNewProgram_Click();
+    editor->Text7()->setText(QStringLiteral("Cold \"and\" Flu"));
+    editor->Text8()->setPlainText(QStringLiteral("1000,2000"));
+    editor->Text5()->setPlainText(QStringLiteral("Test\nlines é"));
+    Answer("Command1");
+    QTest::mouseClick(SaveButton(), Qt::LeftButton);
+    const std::string line = "\"Cold 'and' Flu\",CUST,6,\"Test lines \xE9\", \"1000,2000\",,,180\r\n";
+    EXPECT_EQ(question, QStringLiteral("Are you sure you want to save and exit?"));
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), line);
+    EXPECT_EQ(refreshed, std::vector<std::string>{line});
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_FALSE(screen.Status(StatusWindow::Splash).isVisible());
+    EXPECT_TRUE(editor->Text7()->text().isEmpty());
+    EXPECT_TRUE(editor->Text8()->toPlainText().isEmpty());
+    EXPECT_TRUE(editor->Text5()->toPlainText().isEmpty());
+}
+
+// The required boxes turn light red, without a message; a save then makes them white again.
+TEST_F(ProgramEditorTest, EmptyBoxesTurnLightRed) {
+    emit main.mnuNewProgram_Click();
+    editor->setStyleSheet(QStringLiteral("QLineEdit, QTextEdit { background: #ffffff; }")); // a skin's white
+    QTest::mouseClick(SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->BoxColour(EditorBox::Name), ProgramEditorWindow::ErrorColour);
+    EXPECT_EQ(editor->BoxColour(EditorBox::Frequencies), ProgramEditorWindow::NormalColour);
+    const QImage shown = editor->Text7()->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.rect().center()), ProgramEditorWindow::ErrorColour);
+    editor->Text7()->setText(QStringLiteral("Flu"));
+    QTest::mouseClick(SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->BoxColour(EditorBox::Frequencies), ProgramEditorWindow::ErrorColour);
+    EXPECT_FALSE(screen.Message().isVisible());
+    EXPECT_FALSE(fs::exists(state.CustomDbPath));
+
+    // Too many frequencies: the message does not wait, and the box turns light red too.
+    std::string many;
+    for (int i = 0; i < 1001; ++i) many += "1,";
+    editor->Text8()->setPlainText(QString::fromStdString(many));
+    QTest::mouseClick(SaveButton(), Qt::LeftButton);
+    EXPECT_TRUE(screen.Message().isVisible());
+    EXPECT_EQ(Named<QLabel>(screen.Message(), "Label1")->text(), QStringLiteral("Maximum number of frequencies is 1000"));
+    Named<QPushButton>(screen.Message(), "Command1")->click();
+
+    editor->Text8()->setPlainText(QStringLiteral("100"));
+    Answer("Command1");
+    QTest::mouseClick(SaveButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->BoxColour(EditorBox::Name), ProgramEditorWindow::NormalColour);
+    EXPECT_EQ(editor->BoxColour(EditorBox::Frequencies), ProgramEditorWindow::NormalColour);
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"Flu\",CUST,3,\"\", \"100\",,,180\r\n");
+
+    // The close box discards the boxes and their colours.
+    emit main.mnuNewProgram_Click();
+    editor->Text7()->setText(QStringLiteral("left"));
+    QTest::mouseClick(SaveButton(), Qt::LeftButton); // the frequencies are empty
+    editor->close();
+    EXPECT_TRUE(editor->Text7()->text().isEmpty());
+    EXPECT_EQ(editor->BoxColour(EditorBox::Frequencies), ProgramEditorWindow::NormalColour);
+}
+
+TEST_F(ProgramEditorTest, TheRunListSaveButtonOpensTheEditorFilled) {
+    state.Selection.Names = {"Cold", "Flu"};
+    state.Selection.SelectedPrograms = {"", "100=180,200=60,", "300=180,"};
+    state.SelectedCount = 2;
+    emit main.Image5_Click();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Text8()->toPlainText(), QStringLiteral("100,200,300,"));
+    EXPECT_EQ(editor->Text5()->toPlainText(), QStringLiteral("Cold|Flu"));
+}
+
+TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) {
+    for (const char* name : {"One", "Two", "Three"})
+        state.Programs.Add(ProgramRecord{{name, "CUST", "3", "", "100", "", "", ""}});
+    state.Programs.Add(ProgramRecord{{"Main", "XTRA", "3", "", "100", "", "", ""}});
+    state.ProgramList.ListRowProgram = {0, 1, 2, 3, 4};
+    state.ProgramList.ListRowCount = 4;
+    QListWidget* list = main.ui().ListBoxW1;
+    list->addItems({"One", "Two", "Three", "Main"});
+    rig.dir.Write("Custom.csv", "as it was\r\n");
+
+    list->setCurrentRow(3); // the database program: nothing happens
+    emit main.ListBoxW1_RightClick(0);
+    EXPECT_TRUE(question.isEmpty());
+
+    list->setCurrentRow(1);
+    Answer("Command1");
+    emit main.ListBoxW1_RightClick(0); // the row under the pointer does not count
+    EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete Two?"));
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
+    EXPECT_EQ(rig.dir.Read("Custom.bak"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Two\",CUST,3,\"\",\"100\",,,180\r\n"
+                                          "\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
+    EXPECT_EQ(loads, 1);
+    EXPECT_EQ(fills, 1);
+}
+
+} // namespace
+} // namespace vx
