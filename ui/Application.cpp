@@ -9,6 +9,7 @@
 #include "shell/Startup.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
+#include "ui/ProgramEditorWindow.h"
 #include "ui/QtLauncher.h"
 #include "ui/QtPromptPlayer.h"
 
@@ -37,6 +38,7 @@ Application::Application(ApplicationOptions options)
     // One call whose result is not used: the cipher object checks its tables before any line is read.
     steps.CreateCipher = [this] { state_.Crypt.EncryptDecrypt("", false); };
     main_->SetDataSteps(std::move(steps));
+    InstallProgramEditor(*main_, state_, screen_, log_);
 }
 
 Application::~Application() = default;
