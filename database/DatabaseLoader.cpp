@@ -96,6 +96,15 @@ private:
 } // namespace
 
 void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services) {
+    // A refresh started in one of the load's turns would empty the table under it and leave the
+    // rest of the files read twice; the load under way already brings every file in.
+    if (Programs.Loading) return;
+    Programs.Loading = true;
+    struct Done {
+        ProgramTable& table;
+        ~Done() { table.Loading = false; }
+    } done{Programs};
+
     Screen& screen = services.screen;
     if (!Exists(paths.MainDbPath, services.log)) {
         services.log.LogNote(paths.MainDbPath + " not found.");

@@ -20,7 +20,8 @@ struct DatabaseLoadServices {
 
 // Rebuilds the table from the database paths of the state. A line without exactly 7 separating
 // commas ends the reading of its file with a log line, a prompt and a message box; a file that
-// cannot be opened, read or deciphered ends quietly; either way the next database is read.
+// cannot be opened, read or deciphered ends quietly; either way the next database is read. A call
+// made while a load is under way (from one of its window-system turns) does nothing.
 void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services);
 
 } // namespace vx

@@ -44,6 +44,7 @@ struct ProgramRecord {
 
 struct ProgramTable {
     std::vector<ProgramRecord> Rows; // program n is Rows[n - 1]
+    bool Loading = false;            // a load is under way: it gives the window system turns
 
     int ProgramCount() const { return static_cast<int>(Rows.size()); }
     // 1-based program access; throws std::out_of_range outside 1..ProgramCount().

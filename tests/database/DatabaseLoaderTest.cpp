@@ -208,6 +208,21 @@ TEST_F(DatabaseLoaderTest, TheCounterChangesEveryHundredPrograms) {
     EXPECT_EQ(programsAtThree, 300);
 }
 
+TEST_F(DatabaseLoaderTest, ARefreshDuringALoadDoesNothing) {
+    env.dir.Write("Custom.csv", "C1,CUST,3,d,1,,,\r\n");
+    env.dir.Write("Frequencies.kfd", EncipheredFile(ProgramLines("M", 3)));
+    int nested = 0;
+    screen.onDoEvents = [&] {
+        if (programs.ProgramCount() == 2 && nested++ == 0) Load();
+    };
+    Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"C1", "M1", "M2", "M3"}));
+    EXPECT_FALSE(programs.Loading);
+    screen.onDoEvents = nullptr;
+    Load(); // and the next load runs
+    EXPECT_EQ(programs.ProgramCount(), 4);
+}
+
 TEST_F(DatabaseLoaderTest, EmptyFilesAddNothing) {
     env.dir.Write("Custom.csv", "");
     env.dir.Write("Frequencies.kfd", "");
