@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "generator/Maintenance.h"
 #include "ui/Look.h"
 #include "ui/TwipsLayout.h"
 #include "ui/Widgets.h"
@@ -65,6 +66,16 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Window
         QCoreApplication::processEvents();
     });
     resize(layout->DesignSize());
+}
+
+void TestReportWindow::Fill(const TestReportResult& report) {
+    setWindowTitle(DisplayText(report.Caption));
+    for (std::size_t i = 0; i < report.MarkShown.size(); ++i)
+        findChild<Picture*>(QStringLiteral("Image1_%1").arg(i))->setVisible(report.MarkShown[i]);
+    value_[Handshake]->setText(DisplayText(report.Handshake));
+    value_[FirmwareVersion]->setText(DisplayText(report.FirmwareVersion));
+    value_[OutputVoltage]->setText(DisplayText(report.OutputVoltage));
+    value_[BatteryVoltage]->setText(DisplayText(report.BatteryVoltage));
 }
 
 void TestReportWindow::showEvent(QShowEvent* event) {

@@ -9,6 +9,7 @@ class QLabel;
 namespace vx {
 
 class Picture;
+struct TestReportResult;
 
 class TestReportWindow final : public QWidget {
     Q_OBJECT
@@ -21,6 +22,9 @@ public:
     Picture* PassMark(Row row) const { return pass_[row]; }
     Picture* FailMark(Row row) const { return fail_[row]; }
     QLabel* Value(Row row) const { return value_[row]; }
+
+    // Caption, values and the one mark of each row, as the generator's test report found them.
+    void Fill(const TestReportResult& report);
 
 protected:
     // The first show centres the window on its owner; later shows keep where the operator put it.
