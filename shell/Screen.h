@@ -10,8 +10,8 @@ namespace vx {
 // The two status windows: Splash (two lines) and SplashProgress (two lines and a progress bar).
 enum class StatusWindow { Splash, SplashProgress };
 
-// Faces of the message and yes/no windows.
-enum class Face { Sad, Happy };
+// Faces of the message and yes/no windows; None shows neither.
+enum class Face { Sad, Happy, None };
 
 class Screen {
 public:

@@ -86,9 +86,9 @@ FaceWindow::FaceWindow(const char* name, int heightTwips, const char* neutralAns
     label_ = AddLabel("Label1", labelLeft, 1200, labelWidth, labelHeight);
 }
 
-void FaceWindow::SetText(const QString& text, bool happy) {
-    faces_[0]->setVisible(!happy);
-    faces_[1]->setVisible(happy);
+void FaceWindow::SetText(const QString& text, Face face) {
+    faces_[0]->setVisible(face == Face::Sad);
+    faces_[1]->setVisible(face == Face::Happy);
     label_->setText(text);
 }
 

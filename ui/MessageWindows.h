@@ -6,6 +6,8 @@
 #include <QDialog>
 #include <QString>
 
+#include "shell/Screen.h"
+
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -51,7 +53,7 @@ private:
 class FaceWindow : public SmallWindow {
     Q_OBJECT
 public:
-    void SetText(const QString& text, bool happy);
+    void SetText(const QString& text, Face face);
 
 protected:
     FaceWindow(const char* name, int heightTwips, const char* neutralAnswer, int labelLeft, int labelWidth,

@@ -150,7 +150,7 @@ void ProgramEditorWindow::Dismiss() { hide(); }
 void ProgramEditorWindow::ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) {
     MsgForm& message = screen_.Message();
     message.setWindowTitle(DisplayText(title));
-    message.SetText(DisplayText(text), happy);
+    message.SetText(DisplayText(text), happy ? Face::Happy : Face::Sad);
     message.adjustSize();
     message.CentreOn(this);
     message.show();

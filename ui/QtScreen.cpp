@@ -54,8 +54,8 @@ void QtScreen::SystemMessageBox(const std::string& text, const std::string& titl
     box.exec();
 }
 
-void QtScreen::Present(FaceWindow& window, const std::string& text, bool happy) {
-    window.SetText(DisplayText(text), happy);
+void QtScreen::Present(FaceWindow& window, const std::string& text, Face face) {
+    window.SetText(DisplayText(text), face);
     window.SetReplySlot(QString());
     window.adjustSize();
     window.CentreOn(nullptr);
@@ -68,7 +68,7 @@ void QtScreen::Present(FaceWindow& window, const std::string& text, bool happy) 
 void QtScreen::ShowMessage(const std::string& title, const std::string& text, bool success) {
     MsgForm& window = Message();
     window.setWindowTitle(DisplayText(title));
-    Present(window, text, success);
+    Present(window, text, success ? Face::Happy : Face::Sad);
     // Only "Ok" ends the wait; a message shown from inside the wait takes the same slot, so one OK
     // ends both.
     WaitUntil([&window] { return window.ReplySlot() == QStringLiteral("Ok"); });
@@ -76,7 +76,7 @@ void QtScreen::ShowMessage(const std::string& title, const std::string& text, bo
 
 std::string QtScreen::AskYesNo(const std::string& question, Face face) {
     MsgFormYesNo& window = Question();
-    Present(window, question, face == Face::Happy);
+    Present(window, question, face);
     WaitUntil([&window] { return !window.ReplySlot().isEmpty(); });
     return FromQString(window.ReplySlot());
 }

@@ -54,7 +54,7 @@ public:
 
 private:
     // Shows the message or question with an empty reply slot, and gives the window system a turn.
-    void Present(FaceWindow& window, const std::string& text, bool happy);
+    void Present(FaceWindow& window, const std::string& text, Face face);
     template <class Done> void WaitUntil(Done done);
 
     QPointer<QWidget> owner_;
