@@ -261,7 +261,7 @@ bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_
     if (program < 1 || program > services.programs.ProgramCount()) return false;
     const ProgramRecord& record = services.programs.Program(program);
     if (record.Tag() != kCustomTag) return false;
-    if (services.screen.AskYesNo("Are you sure you want to delete " + record.Name() + "?", Face::Sad) != "Yes")
+    if (services.screen.AskYesNo("Are you sure you want to delete " + record.Name() + "?", Face::None) != "Yes")
         return false;
     try {
         SaveCustomDatabase(services.programs, program, services.customDbPath, services.backupPath);

@@ -292,6 +292,7 @@ TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
     rig.screen.answers = {"Yes"};
     EXPECT_TRUE(DeleteCustomProgram(Services(), kRightButton, 2));
     EXPECT_EQ(rig.screen.questions, std::vector<std::string>{"Are you sure you want to delete Two, too?"});
+    EXPECT_EQ(rig.screen.faces, std::vector<Face>{Face::None});
     EXPECT_EQ(rig.dir.Read("Custom.csv"), one + three);
     EXPECT_EQ(rig.dir.Read("Custom.bak"), one + two + three);
     EXPECT_EQ(reloads, 1);

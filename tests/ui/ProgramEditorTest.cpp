@@ -40,6 +40,7 @@ protected:
     void Answer(const char* button) {
         WhenWaiting([this, button] {
             question = Named<QLabel>(screen.Question(), "Label1")->text();
+            faces = {Named(screen.Question(), "Image1_0")->isVisible(), Named(screen.Question(), "Image1_1")->isVisible()};
             Named<QPushButton>(screen.Question(), button)->click();
         });
     }
@@ -56,6 +57,7 @@ protected:
     ProgramEditorWindow* editor = nullptr;
     std::vector<std::string> refreshed;
     QString question;
+    std::pair<bool, bool> faces; // sad, happy
     int loads = 0, fills = 0;
 };
 
@@ -113,6 +115,7 @@ TEST_F(ProgramEditorTest, SavingAppendsTheProgramAndRefreshes) {
     QTest::mouseClick(SaveButton(), Qt::LeftButton);
     const std::string line = "\"Cold 'and' Flu\",CUST,6,\"Test lines \xE9\", \"1000,2000\",,,180\r\n";
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to save and exit?"));
+    EXPECT_EQ(faces, std::pair(false, true));
     EXPECT_EQ(rig.dir.Read("Custom.csv"), line);
     EXPECT_EQ(refreshed, std::vector<std::string>{line});
     EXPECT_FALSE(editor->isVisible());
@@ -190,6 +193,7 @@ TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) 
     Answer("Command1");
     emit main.ListBoxW1_RightClick(0); // the row under the pointer does not count
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete Two?"));
+    EXPECT_EQ(faces, std::pair(false, false));
     EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
     EXPECT_EQ(rig.dir.Read("Custom.bak"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Two\",CUST,3,\"\",\"100\",,,180\r\n"
                                           "\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
