@@ -10,6 +10,7 @@
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
 #include "ui/ProgramEditorWindow.h"
+#include "ui/ProgramListController.h"
 #include "ui/QtLauncher.h"
 #include "ui/QtPromptPlayer.h"
 
@@ -37,6 +38,7 @@ Application::Application(ApplicationOptions options)
     DataSteps steps;
     // One call whose result is not used: the cipher object checks its tables before any line is read.
     steps.CreateCipher = [this] { state_.Crypt.EncryptDecrypt("", false); };
+    InstallProgramList(*main_, state_, screen_, log_, steps);
     main_->SetDataSteps(std::move(steps));
     InstallProgramEditor(*main_, state_, screen_, log_);
 }
