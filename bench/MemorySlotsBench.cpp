@@ -1,0 +1,72 @@
+// The store button's send of one model-2 program (a clear, the program's seven commands with its
+// frequency list, the name and the slot: twelve exchanges) against the simulated generator on a
+// pseudo-terminal, and the queue work of the window before it.
+
+#include <benchmark/benchmark.h>
+
+#include <string>
+
+#include "generator/LinuxPortList.h"
+#include "generator/MemorySlots.h"
+#include "generator/PosixSerialPort.h"
+#include "generator/SerialExchange.h"
+#include "shell/ErrorLog.h"
+#include "tests/support/ScriptedScreen.h"
+#include "tools/simulator/Simulator.h"
+
+namespace {
+
+constexpr int kCom = 4;
+
+// A program of 1000 frequency codes queued as the transfer leaves it, with slot 2 named.
+vx::MemorySlots QueuedProgram() {
+    vx::MemorySlots memory;
+    for (int s = 1; s <= vx::kSlotCount; ++s) memory.SlotRows.push_back(vx::SlotRow(s, s == 2 ? "Old" : ""));
+    memory.StoreQueue = {":w09=0,", ":w07=1,", ":w08=0,", ":w10=1000,", ":w11=0,1000,", ":w12=", ":w13=180,"};
+    std::string codes;
+    for (int i = 0; i < 1000; ++i) codes += std::to_string(100 + i) + "5,";
+    memory.FreqStrn = ":w12=" + codes;
+    return memory;
+}
+
+void BM_PrepareSend(benchmark::State& state) {
+    const vx::MemorySlots queued = QueuedProgram();
+    for (auto _ : state) {
+        vx::MemorySlots memory = queued;
+        memory.ClearSlot(2);
+        memory.NewName = "  Blood Purifier 120 Minutes  ";
+        benchmark::DoNotOptimize(memory.PrepareSend());
+        benchmark::DoNotOptimize(memory.SendQueue.data());
+    }
+}
+
+void BM_SendMemoryQueue(benchmark::State& state) {
+    vx::sim::Options options;
+    options.behaviour.model = 2;
+    options.behaviour.firmware = "200";
+    vx::sim::Simulator simulator(options);
+    vx::LinuxPortList ports(simulator.PortEntry(kCom));
+    vx::PosixSerialPort port([&ports](int com) { return ports.DevicePath(com); });
+    vx::SystemClock clock;
+    vx::test::ScriptedScreen screen;
+    vx::Folders folders{.AppDir = "/dev/null", .DataDir = "/dev/null", .SoundsDir = "/dev/null"};
+    vx::ErrorLog log(folders, clock, screen); // no log file: a logged failure shows on the screen
+    vx::SerialExchange exchange(port, clock, log);
+    if (!exchange.OpenPort(kCom - 1)) {
+        state.SkipWithError("cannot open the port");
+        return;
+    }
+    vx::GeneratorState generator;
+    generator.PortIndex = kCom - 1;
+    vx::MemorySlots memory = QueuedProgram();
+    memory.ClearSlot(2);
+    memory.NewName = "Blood Purifier 120 Minutes";
+    memory.PrepareSend();
+    for (auto _ : state) vx::SendMemoryQueue(memory, exchange, generator, screen);
+    if (simulator.Memory().slots[0].name != "Blood Purifier 120 Minutes") state.SkipWithError("the program was not stored");
+}
+
+} // namespace
+
+BENCHMARK(BM_PrepareSend)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SendMemoryQueue)->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(5)->ReportAggregatesOnly(true);
