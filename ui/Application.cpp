@@ -7,8 +7,12 @@
 
 #include "shell/RunTimeError.h"
 #include "shell/Startup.h"
+#include "ui/DatabaseWiring.h"
+#include "ui/GeneratorMaintenance.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
+#include "ui/MemorySlotWindow.h"
+#include "ui/PresetsController.h"
 #include "ui/ProgramEditorWindow.h"
 #include "ui/ProgramListController.h"
 #include "ui/QtLauncher.h"
@@ -38,9 +42,13 @@ Application::Application(ApplicationOptions options)
     DataSteps steps;
     // One call whose result is not used: the cipher object checks its tables before any line is read.
     steps.CreateCipher = [this] { state_.Crypt.EncryptDecrypt("", false); };
+    InstallDatabaseLoading(*main_, state_, screen_, log_, prompts_, steps);
     InstallProgramList(*main_, state_, screen_, log_, steps);
     main_->SetDataSteps(std::move(steps));
     InstallProgramEditor(*main_, state_, screen_, log_);
+    MemorySlotWindow* slotWindow = InstallMemorySlots(*main_, state_, screen_, link_);
+    new PresetsController(*main_, state_, screen_, log_, link_, [slotWindow] { slotWindow->Present(); });
+    InstallMaintenance(*main_, state_, screen_, log_, link_);
 }
 
 Application::~Application() = default;

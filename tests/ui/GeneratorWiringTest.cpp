@@ -1,0 +1,167 @@
+// The memory-slot window, the hidden send button and the Utils menu's generator work, wired in the
+// whole application, with a model 2 on a pseudo-terminal as COM3.
+
+// The simulator comes before any Qt header: its slot table's name is a Qt keyword.
+#include "tools/simulator/Simulator.h"
+
+namespace {
+std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
+    return generator.Memory().slots.at(slot).name;
+}
+} // namespace
+
+#include "support/Recorders.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <cstdlib>
+#include <filesystem>
+
+#include "WindowHelpers.h"
+#include "ui/Application.h"
+#include "ui/MainWindow.h"
+#include "ui/MemorySlotWindow.h"
+#include "ui/MessageWindows.h"
+#include "ui/QtScreen.h"
+#include "ui/TestReportWindow.h"
+
+namespace vx {
+namespace {
+
+using test::Named;
+using Rows = std::vector<std::string>;
+namespace fs = std::filesystem;
+
+constexpr const char* kFreqStrn = ":w12=57,";
+
+// A model-2 program queued as the transfer leaves it, with slots 1 and 2 named.
+void Prepare(MemorySlots& memory) {
+    memory = MemorySlots{};
+    for (int s = 1; s <= kSlotCount; ++s) memory.SlotRows.push_back(SlotRow(s, s <= 2 ? "Old" : ""));
+    memory.StoreQueue = {":w09=0,", ":w07=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=", ":w13=30,"};
+    memory.FreqStrn = kFreqStrn;
+    memory.NewName = "Blood Purifier 120 Minutes";
+}
+
+class SlotApplicationTest : public ::testing::Test {
+protected:
+    SlotApplicationTest() : before_(fs::current_path()), generator_(Options()) {
+        fs::current_path(install.Path());
+        install.Write("Frequencies.kfd", "");
+        setenv("VORENTIX_PORTS", generator_.PortEntry(3).c_str(), 1);
+        ApplicationOptions options;
+        options.lockPath = install.Path() + "/vorentix.lock";
+        options.player = &player;
+        options.launcher = &launcher;
+        options.endProcess = [](int) {};
+        app_ = std::make_unique<Application>(options);
+        unsetenv("VORENTIX_PORTS");
+    }
+    ~SlotApplicationTest() override { fs::current_path(before_); }
+
+    static sim::Options Options() {
+        sim::Options o;
+        o.behaviour.model = 2;
+        o.behaviour.firmware = "200";
+        o.behaviour.battery = 3799;
+        o.behaviour.outputReading = 3050;
+        return o;
+    }
+    // Presses the message window's OK once it shows, from inside the wait.
+    void OkWhenShown() {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            MsgForm& message = app_->Screen().Message();
+            if (!message.isVisible()) return;
+            messages.push_back(Named<QLabel>(message, "Label1")->text());
+            Named<QPushButton>(message, "Command1")->click();
+            poll->deleteLater();
+        });
+        poll->start(5);
+    }
+    QAction* Menu(const char* name) { return Named<QAction>(app_->Main(), name); }
+
+    test::TempDir install;
+    test::RecordingPromptPlayer player;
+    test::RecordingLauncher launcher;
+    QStringList messages;
+
+private:
+    fs::path before_;
+
+protected:
+    sim::Simulator generator_;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(SlotApplicationTest, TheStoreButtonSendsTheQueueThroughTheMainWindow) {
+    ASSERT_EQ(app_->Start(), 0);
+    ASSERT_TRUE(app_->Link().Search().ConnectGenerator());
+    Prepare(app_->State().Slots);
+    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
+    window->Present();
+
+    OkWhenShown();
+    QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton);
+
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Programs successfully loaded")});
+    EXPECT_FALSE(window->isVisible());
+    const Rows commands = generator_.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(Rows(commands.begin() + 1, commands.end()),
+              (Rows{":w09=0,", ":w07=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", kFreqStrn, ":w13=30,",
+                    ":n00=Blood Purifier 120 Minutes", ":w15=03,"}));
+    EXPECT_EQ(SlotName(generator_, 2), "Blood Purifier 120 Minutes");
+}
+
+TEST_F(SlotApplicationTest, TestReportFillsAndShowsTheReportWindow) {
+    ASSERT_EQ(app_->Start(), 0);
+    EXPECT_FALSE(Menu("mnuSaveVorentixMemory")->isEnabled());
+    EXPECT_FALSE(Menu("mnuEraseVorentix")->isEnabled());
+
+    Menu("mnuTestReport")->trigger();
+
+    TestReportWindow& report = app_->Main().TestReport();
+    EXPECT_TRUE(report.isVisible());
+    EXPECT_EQ(report.windowTitle(), QStringLiteral("Test Report  20260820"));
+    EXPECT_EQ(Named<QLabel>(report, "Label8")->text(), QStringLiteral("3.799v"));
+    EXPECT_EQ(Named<QLabel>(report, "Label6")->text(), QStringLiteral("61v"));
+    EXPECT_TRUE(Named(report, "Image1_6")->isVisible());  // battery low
+    EXPECT_FALSE(Named(report, "Image1_7")->isVisible());
+    EXPECT_TRUE(Named(report, "Image1_4")->isVisible());  // output good
+    EXPECT_EQ(generator_.Commands().back(), ":r90=0,");
+}
+
+TEST_F(SlotApplicationTest, TheSwitchedOffSaveStillWritesTheDump) {
+    ASSERT_EQ(app_->Start(), 0);
+    OkWhenShown();
+    Q_EMIT app_->Main().mnuSaveVorentixMemory_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Vorentix 2 memory saved")});
+    EXPECT_EQ(install.Read("Data/Vorentix2Memory.txt").size(), 20u * (std::string(":n01=-\r\n\r\n").size() +
+                                                                      std::string(":r07=0,0,0,0,,\r\n\r\n").size()));
+}
+
+// The program editor presses the hidden Command1(0) after a save: the databases are read again
+// and the program list refilled before the press returns.
+TEST_F(SlotApplicationTest, TheHiddenRefreshButtonReloadsAndRefillsTheList) {
+    ASSERT_EQ(app_->Start(), 0);
+    const MainWindow& main = app_->Main();
+    EXPECT_EQ(main.ui().ListBoxW1->count(), 0);
+    install.Write("Custom.csv", "Mine,CUST,3,d,30,,,\r\nMore,CUST,3,d,40,,,\r\n");
+
+    main.ui().Command1[0]->click();
+
+    EXPECT_EQ(app_->State().Programs.Rows.size(), 2u);
+    EXPECT_EQ(main.ui().ListBoxW1->count(), 2);
+}
+
+} // namespace
+} // namespace vx
