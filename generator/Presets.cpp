@@ -68,7 +68,6 @@ void Presets::PrepareSlotWindow(int mode) {
     slots.NewName = ReplaceText(slots.NewName, "\r\n", " ", false);
     ReadSlotNames();
     windows_.ShowSlotWindow();
-    work_.screen.DoEvents();
 }
 
 void Presets::ReadSlotNames() {

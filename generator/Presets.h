@@ -27,7 +27,8 @@ std::string SlotNameFromReply(std::string_view reply);
 struct PresetWindows {
     std::function<std::string()> DurationText;     // the duration box
     std::function<std::string(int)> PresetCaption; // caption of preset i, line breaks as CR LF
-    std::function<void()> ShowSlotWindow;          // skins and shows the memory-slot window, modeless
+    std::function<void()> ShowSlotWindow;          // skins and shows the memory-slot window modeless,
+                                                   // then gives the window system one turn
 };
 
 class Presets {
