@@ -1,0 +1,70 @@
+#include "support/EncipheredLines.h"
+#include "support/Recorders.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <filesystem>
+
+#include "WindowHelpers.h"
+#include "ui/Application.h"
+#include "ui/MainWindow.h"
+#include "ui/MessageWindows.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::vector<std::string> Names(const ProgramTable& programs) {
+    std::vector<std::string> names;
+    for (const ProgramRecord& row : programs.Rows) names.push_back(row.Name());
+    return names;
+}
+
+// Start-up on an installation with a custom program, a main database and an encyclopedia, then
+// Programs > Refresh after Custom.csv has grown, and the hidden refresh button after it has gone.
+TEST(DatabaseLoading, StartUpLoadsTheDatabasesAndTheEncyclopediaAndRefreshReloadsThePrograms) {
+    const fs::path before = fs::current_path();
+    test::TempDir install, runtime;
+    fs::current_path(install.Path());
+    install.Write("Custom.csv", "Mine,CUST,3,d, \"10,20\",,,\r\n");
+    install.Write("Frequencies.kfd", test::EncipheredFile({"# Main", "Alpha,CAFL,3,d,100,,,", "Beta,XTRA,3,d,200,,,"}));
+    install.Write("Encyclopedia.kfd", "title\r\n" + test::EncipheredFile({"Alpha is a letter", "Beta too"}));
+    test::RecordingPromptPlayer player;
+    test::RecordingLauncher launcher;
+    ApplicationOptions options;
+    options.lockPath = runtime.Path() + "/vorentix.lock";
+    options.player = &player;
+    options.launcher = &launcher;
+    options.endProcess = [](int) {};
+    {
+        Application app(options);
+        ASSERT_EQ(app.Start(), 0);
+        AppState& state = app.State();
+        EXPECT_EQ(Names(state.Programs), (std::vector<std::string>{"Mine", "Alpha", "Beta"}));
+        EXPECT_EQ(state.Encyclopedia.EncyclopediaLines, (std::vector<std::string>{"Alpha is a letter", "Beta too"}));
+        EXPECT_FALSE(app.Screen().Status(StatusWindow::Splash).isVisible());
+
+        install.Write("Custom.csv", "Mine,CUST,3,d, \"10,20\",,,\r\nMore,CUST,3,d,30,,,\r\n");
+        install.Write("Encyclopedia.kfd", "title\r\n");
+        test::Named<QAction>(app.Main(), "mnuRefreshDatabase")->trigger();
+        EXPECT_EQ(Names(state.Programs), (std::vector<std::string>{"Mine", "More", "Alpha", "Beta"}));
+        EXPECT_EQ(app.Main().ui().ListBoxW1->count(), 4);
+        EXPECT_EQ(state.Encyclopedia.EncyclopediaCount(), 2); // read at start-up only
+        EXPECT_FALSE(app.Screen().Status(StatusWindow::Splash).isVisible());
+
+        // the hidden refresh button, which other windows press
+        fs::remove(install.Path() + "/Custom.csv");
+        app.Main().ui().Command1[0]->click();
+        EXPECT_EQ(Names(state.Programs), (std::vector<std::string>{"Alpha", "Beta"}));
+        EXPECT_EQ(app.Main().ui().ListBoxW1->count(), 2);
+    }
+    fs::current_path(before);
+}
+
+} // namespace
+} // namespace vx
