@@ -21,6 +21,7 @@ constexpr std::int32_t kMinimumPlayOnce = 60; // seconds a play-once program run
 constexpr std::int64_t kOverflow = 6;
 
 std::string Coded(double hz) { return EncodeFrequency(hz, 8, 6) + ","; }
+const std::string kEndField = std::string(kEndMarker) + ",";
 
 std::string Repeated(const std::string& code, int times) {
     std::string out;
@@ -72,15 +73,14 @@ bool SendToModel1(const GeneratorWork& work, int port, const CodedProgram& progr
 
 CodedProgram BuiltInProgram(int mode) {
     CodedProgram program;
-    const std::string end = std::string(kEndMarker) + ",";
     const std::string pause = Coded(0);
     if (mode == kBloodPurifier) {
-        program.Codes = Repeated(Coded(3.9), 9) + end + Repeated(pause, 99);
+        program.Codes = Repeated(Coded(3.9), 9) + kEndField + Repeated(pause, 99);
         program.Dwell = 800;
         program.DcMode = false;
     } else {
         const std::string zap = Coded(30000);
-        program.Codes = zap + Repeated(pause, 3) + zap + Repeated(pause, 3) + zap + end + Repeated(pause, 193);
+        program.Codes = zap + Repeated(pause, 3) + zap + Repeated(pause, 3) + zap + kEndField + Repeated(pause, 193);
         program.Dwell = 420;
         program.DcMode = true;
     }
@@ -98,7 +98,7 @@ std::string RunListCodes(const AppState& app, double maxFrequency, bool raiseToH
         const double hz = ConvDbaseFreq(line, app.Notation, log);
         codes += Coded(ShiftByOctaves(hz, raiseToHighPower ? kHighPowerLow : 0.0, maxFrequency));
     }
-    if (!app.RepeatMode) codes += std::string(kEndMarker) + ",";
+    if (!app.RepeatMode) codes += kEndField;
     return codes;
 }
 
