@@ -1,6 +1,4 @@
 #include "support/EncipheredLines.h"
-#include "support/Recorders.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +7,7 @@
 #include <QPushButton>
 #include <filesystem>
 
+#include "TestInstallation.h"
 #include "WindowHelpers.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
@@ -28,21 +27,13 @@ std::vector<std::string> Names(const ProgramTable& programs) {
 // Start-up on an installation with a custom program, a main database and an encyclopedia, then
 // Programs > Refresh after Custom.csv has grown, and the hidden refresh button after it has gone.
 TEST(DatabaseLoading, StartUpLoadsTheDatabasesAndTheEncyclopediaAndRefreshReloadsThePrograms) {
-    const fs::path before = fs::current_path();
-    test::TempDir install, runtime;
-    fs::current_path(install.Path());
+    test::TestInstallation here;
+    const test::TempDir& install = here.install;
     install.Write("Custom.csv", "Mine,CUST,3,d, \"10,20\",,,\r\n");
     install.Write("Frequencies.kfd", test::EncipheredFile({"# Main", "Alpha,CAFL,3,d,100,,,", "Beta,XTRA,3,d,200,,,"}));
     install.Write("Encyclopedia.kfd", "title\r\n" + test::EncipheredFile({"Alpha is a letter", "Beta too"}));
-    test::RecordingPromptPlayer player;
-    test::RecordingLauncher launcher;
-    ApplicationOptions options;
-    options.lockPath = runtime.Path() + "/vorentix.lock";
-    options.player = &player;
-    options.launcher = &launcher;
-    options.endProcess = [](int) {};
     {
-        Application app(options);
+        Application app(here.Options());
         ASSERT_EQ(app.Start(), 0);
         AppState& state = app.State();
         EXPECT_EQ(Names(state.Programs), (std::vector<std::string>{"Mine", "Alpha", "Beta"}));
@@ -63,7 +54,6 @@ TEST(DatabaseLoading, StartUpLoadsTheDatabasesAndTheEncyclopediaAndRefreshReload
         EXPECT_EQ(Names(state.Programs), (std::vector<std::string>{"Alpha", "Beta"}));
         EXPECT_EQ(app.Main().ui().ListBoxW1->count(), 2);
     }
-    fs::current_path(before);
 }
 
 } // namespace
