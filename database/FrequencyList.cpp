@@ -59,7 +59,10 @@ private:
             if (ch == '[') {
                 if (const std::size_t close = text.find(']', i + 1); close != std::string_view::npos) {
                     const std::string formula(text.substr(i + 1, close - i - 1));
-                    Field() = "M" + DblStr(FormulaMass(formula), log_);
+                    const std::string mass = DblStr(FormulaMass(formula), log_);
+                    Start(field_); // GCC 12 at -O3 warns falsely when a literal is assigned here
+                    Field() += 'M';
+                    Field() += mass;
                     prev_ = ']';
                     return close;
                 }
@@ -97,7 +100,7 @@ private:
         } else if (ch == 'O') Start(8);
         else if (ch == 'o') {
             Start(8);
-            Field() = "-";
+            Field() += '-';
         } else if (CH == 'P') Start(9);
         else if (CH == 'F') Start(12);
         else if (CH == 'C') Start(13);
@@ -121,13 +124,18 @@ private:
     std::string& Field() { return fields_[static_cast<std::size_t>(field_)]; }
 
     void EndEntry(std::vector<std::string>& lines) {
-        std::string t1 = fields_[1], t2 = fields_[2];
+        const std::string& t1 = fields_[1];
+        const std::string& t2 = fields_[2];
         if (!t1.empty() || !t2.empty()) {
-            if (wavelength_) {
-                if (LeadingNumber(t1) > 0) t1 = "L" + t1;
-                if (LeadingNumber(t2) > 0) t2 = "L" + t2;
+            std::string line;
+            if (wavelength_ && LeadingNumber(t1) > 0) line += 'L';
+            line += t1;
+            if (!t2.empty()) {
+                line += '-';
+                if (wavelength_ && LeadingNumber(t2) > 0) line += 'L';
+                line += t2;
             }
-            lines.push_back(t2.empty() ? t1 : t1 + "-" + t2);
+            lines.push_back(std::move(line));
         }
         // Also after an entry without a frequency: its field must not swallow the next entry.
         ResetEntry();

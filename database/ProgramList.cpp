@@ -130,6 +130,19 @@ bool MatchWhole(std::string_view text, const std::vector<PatternToken>& tokens) 
     return p == tokens.size();
 }
 
+// MatchText with the pattern parsed once, for a fill that tests it against every column.
+class TextMatcher {
+public:
+    explicit TextMatcher(std::string_view pattern) : pattern_(pattern), tokens_(ParsePattern(pattern)) {}
+    bool operator()(std::string_view text) const {
+        return (tokens_ && MatchWhole(text, *tokens_)) || text.find(pattern_) != std::string_view::npos;
+    }
+
+private:
+    std::string_view pattern_;
+    std::optional<std::vector<PatternToken>> tokens_;
+};
+
 } // namespace
 
 std::int32_t ProgramListMap::ProgramAt(std::int32_t position) const {
@@ -150,10 +163,7 @@ std::int32_t CountFrequencyFields(std::string& text) {
     return count;
 }
 
-bool MatchText(std::string_view text, std::string_view pattern) {
-    if (const auto tokens = ParsePattern(pattern); tokens && MatchWhole(text, *tokens)) return true;
-    return text.find(pattern) != std::string_view::npos;
-}
+bool MatchText(std::string_view text, std::string_view pattern) { return TextMatcher(pattern)(text); }
 
 bool IsMarkedTag(std::string_view tag) {
     return std::find(kMarkedTags.begin(), kMarkedTags.end(), tag) != kMarkedTags.end() ||
@@ -185,10 +195,11 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
     map = ProgramListMap{};
     ProgramListView view;
     const std::string pattern = LowerCaseAnsi(search);
+    const TextMatcher matches(pattern);
     for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
         ProgramRecord& program = programs.Rows[static_cast<std::size_t>(i) - 1];
         const bool listed = search.empty() || std::any_of(kSearchColumns.begin(), kSearchColumns.end(), [&](int c) {
-                                return MatchText(LowerCaseAnsi(program.Column(c)), pattern);
+                                return matches(LowerCaseAnsi(program.Column(c)));
                             });
         if (!listed) continue;
         const std::int32_t fields = CountFrequencyFields(program.Column(kColFrequencies));
