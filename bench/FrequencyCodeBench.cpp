@@ -9,6 +9,7 @@
 #include "generator/FrequencyCode.h"
 #include "generator/Transfer.h"
 #include "shell/Clock.h"
+#include "tests/support/ScriptedScreen.h"
 
 namespace {
 
@@ -20,22 +21,6 @@ void BM_EncodeFrequency(benchmark::State& state) {
     }
 }
 
-// Never written to: every notation here converts without error.
-class NoScreen final : public vx::Screen {
-public:
-    void SystemMessageBox(const std::string&, const std::string&) override {}
-    void ShowMessage(const std::string&, const std::string&, bool) override {}
-    std::string AskYesNo(const std::string&, vx::Face) override { return "No"; }
-    void SetStatusLine(vx::StatusWindow, int, const std::string&) override {}
-    void ShowStatus(vx::StatusWindow) override {}
-    void HideStatus(vx::StatusWindow) override {}
-    void SetProgress(int, int, int) override {}
-    void SetProgressVisible(bool) override {}
-    std::string ReplySlot(vx::StatusWindow) override { return ""; }
-    void SetReplySlot(vx::StatusWindow, const std::string&) override {}
-    void DoEvents() override {}
-};
-
 void BM_RunListCodes1000(benchmark::State& state) {
     vx::AppState app;
     const char* notations[] = {"727", "1550.5", "L560", "M18.0106", "B4200", "5000000", "3.9", "20000-30000"};
@@ -45,7 +30,7 @@ void BM_RunListCodes1000(benchmark::State& state) {
     vx::Folders folders;
     folders.AppDir = folders.DataDir = std::filesystem::temp_directory_path().string();
     vx::SystemClock clock;
-    NoScreen screen;
+    vx::test::ScriptedScreen screen; // shown nothing: every notation here converts without error
     vx::ErrorLog log(folders, clock, screen);
     for (auto _ : state) benchmark::DoNotOptimize(vx::RunListCodes(app, 2000000.0, true, log));
 }
