@@ -75,6 +75,7 @@ protected:
 TEST_F(ProgramListControllerTest, SearchFillsTheListAndColoursTheText) {
     EXPECT_EQ(ui().ListBoxW1->count(), 122);
     EXPECT_EQ(ui().Label1_0->text(), QStringLiteral("0 / 122"));
+    EXPECT_TRUE(ui().RichTextBox17->toPlainText().isEmpty()); // no term, no encyclopedia entries
 
     Search("COLD");
     EXPECT_EQ(Items(ui().ListBoxW1), QStringList{QStringLiteral("Common Cold") + QString(30, ' ') + "2   "});
@@ -89,6 +90,9 @@ TEST_F(ProgramListControllerTest, SearchFillsTheListAndColoursTheText) {
 
     emit main.Image3_Click(); // the button refills as Enter does
     EXPECT_EQ(ui().ListBoxW1->count(), 1);
+
+    QTest::keyClick(ui().Text1_0, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(ui().Text1_0->selectedText(), QStringLiteral("COLD"));
 }
 
 TEST_F(ProgramListControllerTest, ClickShowsTheDetailsUnlessBusy) {
