@@ -77,9 +77,8 @@ void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, const G
                      Screen& screen) {
     // The queue as the store button left it: a turn to the window system may let a new transfer
     // empty the window's queues, or its close box discard them, while this one is going out.
-    const std::vector<std::string> queue = slots.SendQueue;
-    const std::string freqStrn = slots.FreqStrn;
-    const int n = static_cast<int>(queue.size());
+    const MemorySlots sending = slots;
+    const int n = static_cast<int>(sending.SendQueue.size());
     if (n > 0) {
         screen.SetProgress(0, n, 0);
         screen.SetProgressVisible(true);
@@ -90,11 +89,11 @@ void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, const G
     for (int i = 0; i < n; ++i) {
         screen.SetProgress(0, n, i);
         screen.DoEvents();
-        const std::string& row = queue[static_cast<std::size_t>(i)];
+        const std::string& row = sending.SendQueue[static_cast<std::size_t>(i)];
         // The replies tell nothing the operator could act on: a slot that does not answer costs
         // its wait and the next command goes out.
         if (!row.empty())
-            exchange.SendCommand(state.PortIndex, row == cmd::kFrequencyList ? freqStrn : row, state.ReplyTerminator, state.ReplyTimeout);
+            exchange.SendCommand(state.PortIndex, sending.CommandFor(row), state.ReplyTerminator, state.ReplyTimeout);
     }
     screen.HideStatus(StatusWindow::SplashProgress);
     screen.ShowMessage("", kLoaded, true);
