@@ -20,8 +20,9 @@ struct FrequencyList {
     std::string RunTimeLabel{kEmptyRunTimeLabel};           // Main.Label1(14)
 };
 
-// FillList5List7: rebuilds the lines (a bracketed formula becomes an "M" mass), EntryCount and the
-// label from SelectedPrograms(1..) and the duration box text (seconds per line by its leading number). Gives the window system a turn before
+// FillList5List7: rebuilds the lines (a bracketed formula becomes an "M" mass; a "~" or grave-accent
+// value that opens an entry is kept whole for ConvDbaseFreq to decipher), EntryCount and the label
+// from SelectedPrograms(1..) and the duration box text (seconds per line by its leading number). Gives the window system a turn before
 // and after. A run-time error is logged under "FillList5List7"; the programs completed before it
 // stay, the label keeps its text.
 void FillList5List7(const std::vector<std::string>& SelectedPrograms, std::string_view durationText,
