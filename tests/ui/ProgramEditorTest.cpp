@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -11,7 +12,9 @@
 #include "WindowHelpers.h"
 #include "shell/Paths.h"
 #include "support/Recorders.h"
+#include "support/TempDir.h"
 #include "support/TempErrorLog.h"
+#include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/MessageWindows.h"
 #include "ui/ProgramEditorWindow.h"
@@ -93,7 +96,7 @@ TEST_F(ProgramEditorTest, TheWindowCarriesItsControls) {
     EXPECT_EQ(Named<QTextEdit>(*editor, "Text8"), editor->Text8());
     EXPECT_EQ(Named<QTextEdit>(*editor, "Text5"), editor->Text5());
     EXPECT_TRUE(editor->isVisible());
-    EXPECT_TRUE(editor->Text7()->hasFocus() || QApplication::focusWidget() == nullptr);
+    EXPECT_TRUE(editor->Text7()->hasFocus());
 
     // Ctrl+A selects the whole text of each box.
     editor->Text7()->setText(QStringLiteral("name"));
@@ -199,6 +202,49 @@ TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) 
                                           "\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(fills, 1);
+}
+
+// The whole round: a program saved in the editor is in the program list at once, and the right
+// mouse button takes it out again.
+TEST(ProgramEditorInTheApplication, ASavedProgramCanBeFoundAndDeleted) {
+    test::TempDir install, runtime;
+    struct InFolder { // the installation is the current folder until the test ends, however it ends
+        fs::path before = fs::current_path();
+        explicit InFolder(const std::string& folder) { fs::current_path(folder); }
+        ~InFolder() { fs::current_path(before); }
+    } inInstall(install.Path());
+    install.Write("Frequencies.kfd", "");
+    install.Write("Custom.csv", "\"Kept\",CUST,3,\"\", \"100\",,,180\r\n");
+    test::RecordingPromptPlayer player;
+    test::RecordingLauncher launcher;
+    ApplicationOptions options;
+    options.lockPath = runtime.Path() + "/vorentix.lock";
+    options.player = &player;
+    options.launcher = &launcher;
+    options.endProcess = [](int) {};
+    Application app(options);
+    ASSERT_EQ(app.Start(), 0);
+    MainWindow& main = app.Main();
+    QListWidget* list = main.ui().ListBoxW1;
+    ASSERT_EQ(list->count(), 1);
+
+    Named<QAction>(main, "mnuNewProgram")->trigger();
+    auto* editor = Named<ProgramEditorWindow>(main, "CreateProgram");
+    ASSERT_TRUE(editor->isVisible());
+    editor->Text7()->setText(QStringLiteral("Cold and Flu"));
+    editor->Text8()->setPlainText(QStringLiteral("1000,2000"));
+    WhenWaiting([&] { Named<QPushButton>(app.Screen().Question(), "Command1")->click(); });
+    QTest::mouseClick(Named(*editor, "Image2"), Qt::LeftButton);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("Cold and Flu ")));
+    EXPECT_EQ(main.focusWidget(), main.ui().Text1_0);
+
+    list->setCurrentRow(0);
+    WhenWaiting([&] { Named<QPushButton>(app.Screen().Question(), "Command1")->click(); });
+    emit main.ListBoxW1_RightClick(0);
+    ASSERT_EQ(list->count(), 1);
+    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Cold and Flu ")));
+    EXPECT_EQ(install.Read("Custom.csv"), "\"Cold and Flu\",CUST,6,\"\",\"1000,2000\",,,180\r\n");
 }
 
 } // namespace
