@@ -38,19 +38,13 @@ struct FileCloser {
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
 
-File OpenFile(const char* source, const std::string& path, const char* mode) {
+// Opens the file ("ab" appends, "wb" writes anew), writes the bytes and closes it. Any failure,
+// also a full disk that only the flush finds, raises a run-time error with the file closed.
+void WriteFile(const char* source, const std::string& path, const char* mode, std::string_view bytes) {
     File file(std::fopen(path.c_str(), mode));
     if (!file) RaiseFileError(source, path, errno);
-    return file;
-}
-
-void Write(const char* source, const std::string& path, std::FILE* file, std::string_view bytes) {
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) RaiseFileError(source, path, errno);
-}
-
-// Closes the file and reports what the flush found (a full disk often shows only here).
-void Finish(const char* source, const std::string& path, File& file) {
-    const bool flushed = std::fflush(file.get()) == 0 && !std::ferror(file.get());
+    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) RaiseFileError(source, path, errno);
+    const bool flushed = std::fflush(file.get()) == 0;
     const int error = errno;
     const bool closed = std::fclose(file.release()) == 0;
     if (!flushed || !closed) RaiseFileError(source, path, flushed ? errno : error);
@@ -131,9 +125,7 @@ CollectedValues CollectRunListValues(const std::vector<std::string>& runListStri
 }
 
 void AppendCustomProgram(const std::string& path, std::string_view line) {
-    File file = OpenFile("AppendCustomProgram", path, "ab");
-    Write("AppendCustomProgram", path, file.get(), line);
-    Finish("AppendCustomProgram", path, file);
+    WriteFile("AppendCustomProgram", path, "ab", line);
 }
 
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
@@ -149,16 +141,12 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
         if (i != deleted) kept += line;
     }
 
-    File bak = OpenFile(kSource, backupPath, "wb");
-    Write(kSource, backupPath, bak.get(), backup);
-    Finish(kSource, backupPath, bak);
+    WriteFile(kSource, backupPath, "wb", backup);
 
     // Written beside the old file and put in its place in one step.
     const std::string temporary = customPath + ".new";
     try {
-        File csv = OpenFile(kSource, temporary, "wb");
-        Write(kSource, temporary, csv.get(), kept);
-        Finish(kSource, temporary, csv);
+        WriteFile(kSource, temporary, "wb", kept);
         std::error_code ec;
         std::filesystem::rename(temporary, customPath, ec);
         if (ec) RaiseFileError(kSource, customPath, ec.value());
