@@ -1,5 +1,6 @@
 #include "generator/Maintenance.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
+#include "generator/MemorySlots.h"
 #include "shell/LeadingNumber.h"
 #include "shell/Paths.h"
 #include "shell/RunTimeError.h"
@@ -64,44 +66,36 @@ std::string VoltageText(double volts) {
     return text + "v";
 }
 
-void Maintenance::Send(const std::string& command) {
-    exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);
+std::string Maintenance::Send(const std::string& command) {
+    return exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);
 }
 
 void Maintenance::mnuSaveVorentixMemory_Click() {
     if (!connect_()) return;
     const std::string path = JoinPath(folders_.DataDir, kMemoryDumpFile);
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    // A dump that cannot be written is not reported as saved, and the generator is not asked.
-    if (!file) {
+    // A dump that cannot be written is logged and not reported as saved; when the file cannot be
+    // made, the generator is not asked at all.
+    const auto notSaved = [&] {
         log_.LogError("mnuSaveVorentixMemory", path, std::strerror(errno));
         screen_.ShowMessage("", kNotSaved, false);
-        return;
-    }
-    for (int slot = 1; slot <= 20; ++slot) {
-        const std::string name = exchange_.SendCommand(state_.PortIndex, cmd::DumpSlotName(slot),
-                                                       state_.ReplyTerminator, state_.ReplyTimeout);
-        const std::string memory = exchange_.SendCommand(state_.PortIndex, cmd::QueryMemoryState(),
-                                                         state_.ReplyTerminator, state_.ReplyTimeout);
-        file << name << "\r\n" << memory << "\r\n";
+    };
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    if (!file) return notSaved();
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        const std::string name = Send(cmd::DumpSlotName(slot));
+        file << name << "\r\n" << Send(cmd::QueryMemoryState()) << "\r\n";
         Send(cmd::StoreInSlot(slot));
     }
     file.close();
-    if (!file) {
-        log_.LogError("mnuSaveVorentixMemory", path, std::strerror(errno));
-        screen_.ShowMessage("", kNotSaved, false);
-        return;
-    }
+    if (!file) return notSaved();
     screen_.ShowMessage("", kSaved, true);
 }
 
 void Maintenance::mnuEraseVorentix_Click() {
     if (screen_.AskYesNo(kEraseQuestion, Face::Happy) == "No") return;
     if (!connect_()) return;
-    for (int slot = 1; slot <= 20; ++slot) {
-        Send(cmd::SetName(""));
-        Send(cmd::FieldCount(0));
-        Send(cmd::StoreInSlot(slot));
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        for (const std::string& command : ClearSlotCommands(slot)) Send(command);
     }
     screen_.ShowMessage("", kErased, true);
 }

@@ -59,7 +59,8 @@ public:
     std::optional<TestReportResult> mnuTestReport_Click();
 
 private:
-    void Send(const std::string& command);
+    // Through the exchange on PortIndex; the reply.
+    std::string Send(const std::string& command);
     std::optional<TestReportResult> RunTestReport(int port, int& faultStep);
 
     std::function<bool()> connect_;

@@ -1,5 +1,7 @@
 #include "generator/MemorySlots.h"
 
+#include <utility>
+
 #include "generator/CommandSet.h"
 #include "shell/TextHelpers.h"
 
@@ -21,6 +23,10 @@ std::string TrimBlanks(std::string_view text) {
 std::string FilterNameChars(std::string_view text) { return FilterNameChars(text, NameCharset); }
 
 std::string SlotRow(int slot, std::string_view name) { return cmd::SlotDigits(slot) + " " + std::string(name); }
+
+std::vector<std::string> ClearSlotCommands(int slot) {
+    return {cmd::SetName(""), cmd::FieldCount(0), cmd::StoreInSlot(slot)};
+}
 
 void MemorySlots::ClearQueues() {
     FreqStrn.clear();
@@ -48,9 +54,7 @@ void MemorySlots::ClearSlot(int slot) {
     std::string& row = SlotRows[static_cast<std::size_t>(slot - 1)];
     // A free row ("NN ") and one cleared already ("NN") hold nothing from the 4th character on.
     if (row.size() <= 3) return;
-    ClearQueue.push_back(cmd::SetName(""));
-    ClearQueue.push_back(cmd::FieldCount(0));
-    ClearQueue.push_back(cmd::StoreInSlot(slot));
+    for (std::string& command : ClearSlotCommands(slot)) ClearQueue.push_back(std::move(command));
     row = cmd::SlotDigits(slot);
 }
 

@@ -29,6 +29,9 @@ std::string FilterNameChars(std::string_view text);
 // slot (empty name) is NN " ".
 std::string SlotRow(int slot, std::string_view name);
 
+// What clears a slot: an empty name, no frequencies, into slot NN.
+std::vector<std::string> ClearSlotCommands(int slot);
+
 struct MemorySlots {
     std::vector<std::string> SlotRows;   // List1: row i - 1 is slot i
     std::string NewName;                 // the name under which the program is stored next
