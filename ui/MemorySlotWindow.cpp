@@ -20,7 +20,7 @@ namespace vx {
 namespace {
 
 constexpr int kWidth = 6240; // twips
-constexpr int kHeight = 8040;
+constexpr int kHeight = 8520;
 constexpr double kPoints = 12;
 
 void ShowRows(QListWidget* list, const std::vector<std::string>& rows) {
@@ -61,13 +61,13 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstr
 
     list1_ = new QListWidget(this);
     list1_->setObjectName("List1");
-    layout->Place(list1_, 240, 1320, 5760, 5400, courier);
+    layout->Place(list1_, 240, 1320, 5760, 5940, courier); // all 20 rows without scrolling
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
     store_ = new Picture(Artwork("save.svg"), true, this);
     store_->setObjectName("Image1");
     store_->setToolTip(QStringLiteral("Store"));
-    layout->Place(store_, 2640, 6960, 960, 840);
+    layout->Place(store_, 2640, 7440, 960, 840);
     connect(store_, &Picture::clicked, this, [this] { Image1_Click(); });
 
     // The queues and the frequency-list command: hidden, as the window has always carried them.
