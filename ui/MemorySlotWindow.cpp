@@ -66,7 +66,6 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstr
 
     store_ = new Picture(Artwork("save.svg"), true, this);
     store_->setObjectName("Image1");
-    store_->setToolTip(QStringLiteral("Store"));
     layout->Place(store_, 2640, 7440, 960, 840);
     connect(store_, &Picture::clicked, this, [this] { Image1_Click(); });
 
