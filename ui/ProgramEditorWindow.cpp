@@ -45,7 +45,7 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
     layout->Place(background, 0, 0, kWidth, kHeight);
     auto* banner = new Picture(Artwork("logo.svg"), false, this);
     banner->setObjectName("Image1");
-    layout->Place(banner, 3000, 120, 3720, 600);
+    layout->Place(banner, 3120, 270, 3480, 510);
 
     const QFont labelFont = ArialFont(kLabelPoints);
     const auto label = [&](const char* name, const QString& text, int l, int t, int w, int h) {
