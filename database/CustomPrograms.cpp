@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <memory>
 #include <system_error>
 
@@ -48,6 +49,18 @@ void WriteFile(const char* source, const std::string& path, const char* mode, st
     const int error = errno;
     const bool closed = std::fclose(file.release()) == 0;
     if (!flushed || !closed) RaiseFileError(source, path, flushed ? errno : error);
+}
+
+// The whole file; nothing when it cannot be read.
+std::optional<std::string> ReadFile(const std::string& path) {
+    File file(std::fopen(path.c_str(), "rb"));
+    if (!file) return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    std::size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
+    if (std::ferror(file.get())) return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -132,16 +145,20 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
                         const std::string& backupPath) {
     constexpr const char* kSource = "SaveCustomDatabase";
     // The custom programs head the table; the first program of another tag ends them.
-    std::string backup, kept;
+    std::string rewritten, kept;
     for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
         const ProgramRecord& program = programs.Program(i);
         if (program.Tag() != kCustomTag) break;
         const std::string line = RewrittenProgramLine(program);
-        backup += line;
+        rewritten += line;
         if (i != deleted) kept += line;
     }
 
-    WriteFile(kSource, backupPath, "wb", backup);
+    // The backup is the file as it stands. The rewrite keeps only what the table holds, so a
+    // backup made from it would lose the notes, search texts and seconds of lines written by
+    // hand, and every line behind one that the loader refused.
+    const std::optional<std::string> old = ReadFile(customPath);
+    WriteFile(kSource, backupPath, "wb", old ? *old : rewritten);
 
     // Written beside the old file and put in its place in one step.
     const std::string temporary = customPath + ".new";

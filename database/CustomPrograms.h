@@ -57,10 +57,11 @@ CollectedValues CollectRunListValues(const std::vector<std::string>& runListStri
 // file is closed whatever happens.
 void AppendCustomProgram(const std::string& path, std::string_view line);
 
-// Writes the custom programs that head the table (up to the first program whose tag is not
-// exactly "CUST") to backupPath, then customPath anew without program number deleted. The backup
-// is written first and the new customPath replaces the old one only once it is complete, so a
-// failure (raised as a run-time error) never leaves Custom.csv cut short.
+// Copies customPath to backupPath as it stands (the custom programs rewritten from the table when
+// it cannot be read), then writes customPath anew: the custom programs that head the table (up to
+// the first program whose tag is not exactly "CUST"), without program number deleted. The new
+// customPath replaces the old one only once it is complete, so a failure (raised as a run-time
+// error) never leaves Custom.csv cut short.
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
                         const std::string& backupPath);
 

@@ -267,13 +267,21 @@ ProgramRecord Program(const std::string& name, const std::string& tag, const std
 
 class DeleteTest : public ::testing::Test {
 protected:
+    static constexpr const char* kFile =
+        "# mine\r\n"
+        "\"One\",CUST,3,\"about One\", \"1\",notes,search,60\r\n"
+        "\"Two, too\",CUST,6,\"about Two, too\", \"1,2\",notes,search,60\r\n"
+        "\"Three\",CUST,9,\"about Three\", \"1,2,3\",notes,search,60\r\n"
+        "\"Broken\",CUST,3,\"\", \"1,\"2\",,,180\r\n"
+        "\"Behind\",CUST,3,\"\", \"7\",,,180\r\n";
+
     DeleteTest() {
         programs.Add(Program("One", "CUST", "3", "1"));
         programs.Add(Program("Two, too", "CUST", "6", "1,2"));
         programs.Add(Program("Three", "CUST", "9", "1,2,3"));
         programs.Add(Program("Main", "XTRA", "3", "4"));
         programs.Add(Program("Late", "CUST", "3", "5")); // not one of the custom programs that head the table
-        rig.dir.Write("Custom.csv", "as it was\r\n");
+        rig.dir.Write("Custom.csv", kFile);
     }
     DeleteServices Services() {
         return {programs, rig.screen, rig.log, JoinPath(rig.dir.Path(), "Custom.csv"),
@@ -285,6 +293,8 @@ protected:
     int reloads = 0;
 };
 
+// The backup is the file as it was, also what the table does not hold: the notes, search text and
+// seconds of a line written by hand, a comment, and the lines behind one that the loader refused.
 TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
     const std::string one = "\"One\",CUST,3,\"about One\",\"1\",,,180\r\n";
     const std::string two = "\"Two, too\",CUST,6,\"about Two, too\",\"1,2\",,,180\r\n";
@@ -294,9 +304,16 @@ TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
     EXPECT_EQ(rig.screen.questions, std::vector<std::string>{"Are you sure you want to delete Two, too?"});
     EXPECT_EQ(rig.screen.faces, std::vector<Face>{Face::None});
     EXPECT_EQ(rig.dir.Read("Custom.csv"), one + three);
-    EXPECT_EQ(rig.dir.Read("Custom.bak"), one + two + three);
+    EXPECT_EQ(rig.dir.Read("Custom.bak"), kFile);
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.csv.new")));
+
+    // Without a file to copy, the backup holds the custom programs as the table has them.
+    fs::remove(JoinPath(rig.dir.Path(), "Custom.csv"));
+    rig.screen.answers = {"Yes"};
+    EXPECT_TRUE(DeleteCustomProgram(Services(), kRightButton, 3));
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), one + two);
+    EXPECT_EQ(rig.dir.Read("Custom.bak"), one + two + three);
 
     // Every line written back reads as the program it came from, bar the columns it does not keep.
     for (const ProgramRecord& program : {programs.Program(1), programs.Program(2)}) {
@@ -337,7 +354,7 @@ TEST_F(DeleteTest, OnlyTheRightButtonOnACustomProgramWithYesDeletes) {
         EXPECT_FALSE(DeleteCustomProgram(Services(), c.button, c.program)) << c.button << " " << c.program;
         EXPECT_EQ(rig.screen.questions.size(), c.asks ? 1u : 0u);
     }
-    EXPECT_EQ(rig.dir.Read("Custom.csv"), "as it was\r\n");
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), kFile);
     EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.bak")));
     EXPECT_EQ(reloads, 0);
 
@@ -351,7 +368,7 @@ TEST_F(DeleteTest, AFailedRewriteKeepsCustomCsv) {
     fs::create_directory(JoinPath(rig.dir.Path(), "Custom.bak"));
     rig.screen.answers = {"Yes"};
     EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 1));
-    EXPECT_EQ(rig.dir.Read("Custom.csv"), "as it was\r\n");
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), kFile);
     EXPECT_EQ(reloads, 0);
     ASSERT_EQ(rig.Lines().size(), 1u);
     EXPECT_EQ(rig.Lines()[0].rfind("Error in SaveCustomDatabase  SaveCustomDatabase, Path/File access error: ", 0), 0u)

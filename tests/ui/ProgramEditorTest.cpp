@@ -198,8 +198,7 @@ TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) 
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete Two?"));
     EXPECT_EQ(faces, std::pair(false, false));
     EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
-    EXPECT_EQ(rig.dir.Read("Custom.bak"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Two\",CUST,3,\"\",\"100\",,,180\r\n"
-                                          "\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
+    EXPECT_EQ(rig.dir.Read("Custom.bak"), "as it was\r\n");
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(fills, 1);
 }
