@@ -1,8 +1,9 @@
 #pragma once
 // Custom programs: the operator's own programs in the plain file Custom.csv. The program editor
 // appends one line per new program; deleting a custom program from the program list writes the
-// file anew without it, after a backup of every custom program to Custom.bak.
+// file anew without it, after a copy of the file as it stood to Custom.bak.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
