@@ -2,7 +2,6 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -34,17 +33,8 @@ void ShowRows(QListWidget* list, const std::vector<std::string>& rows) {
 
 MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstractButton* sendButton, QWidget* owner)
     : QWidget(owner, Qt::Window), slots_(memory), screen_(screen), sendButton_(sendButton) {
-    InitArtwork();
-    setObjectName("LoadVXMemory");
-    setWindowTitle(QStringLiteral("Load Program"));
-    setWindowIcon(QIcon(Artwork("icon.svg")));
-    UseTextColour(this);
     // Sizable: the layout rescales every control with the window.
-    auto* layout = new TwipsLayout(this, kWidth, kHeight);
-
-    auto* background = new Picture(Artwork("window.svg"), false, this);
-    background->setObjectName("Background");
-    layout->Place(background, 0, 0, kWidth, kHeight);
+    auto* layout = SetUpSizableWindow(this, "LoadVXMemory", QStringLiteral("Load Program"), kWidth, kHeight);
     auto* logo = new Picture(Artwork("logo.svg"), false, this);
     logo->setObjectName("Image6_0");
     layout->Place(logo, 4560, 240, 1410, 345);

@@ -2,7 +2,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -32,17 +31,8 @@ int Index(EditorBox box) { return static_cast<int>(box); }
 
 ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
     : QWidget(owner, Qt::Window), screen_(screen), owner_(owner) {
-    InitArtwork();
-    setObjectName("CreateProgram");
-    setWindowTitle(QStringLiteral("Program Creation"));
-    setWindowIcon(QIcon(Artwork("icon.svg")));
-    UseTextColour(this);
     // Sizable: the layout rescales every control with the window.
-    auto* layout = new TwipsLayout(this, kWidth, kHeight);
-
-    auto* background = new Picture(Artwork("window.svg"), false, this);
-    background->setObjectName("Background");
-    layout->Place(background, 0, 0, kWidth, kHeight);
+    auto* layout = SetUpSizableWindow(this, "CreateProgram", QStringLiteral("Program Creation"), kWidth, kHeight);
     auto* banner = new Picture(Artwork("logo.svg"), false, this);
     banner->setObjectName("Image1");
     layout->Place(banner, 3120, 270, 3480, 510);

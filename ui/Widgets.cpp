@@ -1,7 +1,11 @@
 #include "ui/Widgets.h"
 
+#include <QIcon>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include "ui/Look.h"
+#include "ui/TwipsLayout.h"
 
 namespace vx {
 
@@ -66,6 +70,20 @@ void Picture::leaveEvent(QEvent* event) {
     hovered_ = false;
     update();
     QWidget::leaveEvent(event);
+}
+
+TwipsLayout* SetUpSizableWindow(QWidget* window, const char* name, const QString& title, int widthTwips,
+                                int heightTwips) {
+    InitArtwork();
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->setWindowIcon(QIcon(Artwork("icon.svg")));
+    UseTextColour(window);
+    auto* layout = new TwipsLayout(window, widthTwips, heightTwips);
+    auto* background = new Picture(Artwork("window.svg"), false, window);
+    background->setObjectName("Background");
+    layout->Place(background, 0, 0, widthTwips, heightTwips);
+    return layout;
 }
 
 } // namespace vx

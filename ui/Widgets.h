@@ -1,5 +1,6 @@
 #pragma once
-// A picture of the artwork (SVG, stretched over its place), and a picture that is a button.
+// A picture of the artwork (SVG, stretched over its place), a picture that is a button, and the
+// set-up that the sizable skinned windows share.
 
 #include <QImage>
 #include <QSvgRenderer>
@@ -33,5 +34,12 @@ private:
     bool hovered_ = false;
     bool pressed_ = false;
 };
+
+class TwipsLayout;
+
+// Names, titles and skins a sizable window of the application (icon, text colour, background) and
+// returns the layout that places its controls and rescales them with the window.
+TwipsLayout* SetUpSizableWindow(QWidget* window, const char* name, const QString& title, int widthTwips,
+                                int heightTwips);
 
 } // namespace vx
