@@ -63,7 +63,7 @@ void BM_SendMemoryQueue(benchmark::State& state) {
     memory.NewName = "Blood Purifier 120 Minutes";
     memory.PrepareSend();
     for (auto _ : state) vx::SendMemoryQueue(memory, exchange, generator, screen);
-    if (simulator.Memory().slots[0].name != "Blood Purifier 120 Minutes") state.SkipWithError("the program was not stored");
+    if (simulator.Memory().slotPrograms[0].name != "Blood Purifier 120 Minutes") state.SkipWithError("the program was not stored");
 }
 
 } // namespace

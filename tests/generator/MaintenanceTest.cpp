@@ -264,7 +264,7 @@ TEST(MemoryDump, FortyRecordsAsReceivedOverwrittenBySecondSave) {
     EXPECT_EQ(Rows(save.begin(), save.begin() + 6), (Rows{":n01=?", ":r07=?,", ":w15=01,", ":n02=?", ":r07=?,", ":w15=02,"}));
     EXPECT_EQ(save.back(), ":w15=20,");
     // Reading and storing back leaves every slot as it was.
-    EXPECT_EQ(bench.rig.Sim(0).Memory().slots[2].name, "Flu");
+    EXPECT_EQ(bench.rig.Sim(0).Memory().slotPrograms[2].name, "Flu");
 
     const auto& messages = bench.rig.env.screen.messages;
     ASSERT_EQ(messages.size(), 2u);
@@ -308,7 +308,7 @@ TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
             EXPECT_TRUE(sent.empty());
             EXPECT_TRUE(screen.messages.empty());
             EXPECT_TRUE(screen.statusLog.empty()); // not even a search
-            EXPECT_EQ(bench.rig.Sim(0).Memory().slots[6].name, "Flu");
+            EXPECT_EQ(bench.rig.Sim(0).Memory().slotPrograms[6].name, "Flu");
             continue;
         }
         ASSERT_EQ(sent.size(), 60u);
@@ -317,8 +317,8 @@ TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
             EXPECT_EQ(Rows(sent.begin() + static_cast<long>(at), sent.begin() + static_cast<long>(at) + 3),
                       (Rows{":n00=", ":w10=0,", ":w15=" + cmd::SlotDigits(slot) + ","}));
         }
-        EXPECT_EQ(bench.rig.Sim(0).Memory().slots[6].name, "");
-        EXPECT_EQ(bench.rig.Sim(0).Memory().slots[6].fieldCount, 0);
+        EXPECT_EQ(bench.rig.Sim(0).Memory().slotPrograms[6].name, "");
+        EXPECT_EQ(bench.rig.Sim(0).Memory().slotPrograms[6].fieldCount, 0);
         ASSERT_EQ(screen.messages.size(), 1u);
         EXPECT_EQ(screen.messages[0].text, "Vorentix 2 erased");
         EXPECT_TRUE(screen.messages[0].success);

@@ -145,11 +145,11 @@ TEST(MemorySlotsOnGenerator, ClearProgramAndStoreGoOutInThatOrder) {
               (Rows{":n00=", ":w10=0,", ":w15=02,", ":w09=0,", ":w07=0,", ":w08=0,", ":w10=2,", ":w11=0,2,",
                     kFreqStrn, ":w13=180,", ":n00=Flu", ":w15=01,"}));
     const auto memory = rig.Sim(0).Memory();
-    EXPECT_EQ(memory.slots[0].name, "Flu");
-    EXPECT_EQ(memory.slots[0].frequencyList, "57,9999999");
-    EXPECT_EQ(memory.slots[0].dwell, 180);
-    EXPECT_EQ(memory.slots[1].name, "");
-    EXPECT_EQ(memory.slots[1].fieldCount, 0);
+    EXPECT_EQ(memory.slotPrograms[0].name, "Flu");
+    EXPECT_EQ(memory.slotPrograms[0].frequencyList, "57,9999999");
+    EXPECT_EQ(memory.slotPrograms[0].dwell, 180);
+    EXPECT_EQ(memory.slotPrograms[1].name, "");
+    EXPECT_EQ(memory.slotPrograms[1].fieldCount, 0);
 
     const auto& screen = rig.env.screen;
     ASSERT_EQ(screen.messages.size(), 1u);

@@ -35,7 +35,7 @@ TEST_F(SimulatorOnPty, AnswersEveryCommandOfTheSet) {
     const sim::GeneratorMemory memory = rig.Sim(0).Memory();
     EXPECT_TRUE(memory.outputOn);
     EXPECT_EQ(memory.testSetup, "3000,");
-    const sim::Program& slot4 = memory.slots[3];
+    const sim::Program& slot4 = memory.slotPrograms[3];
     EXPECT_EQ(slot4.name, "Flu");
     EXPECT_TRUE(slot4.highPower);
     EXPECT_TRUE(slot4.dcMode);
@@ -53,7 +53,7 @@ TEST_F(SimulatorOnPty, ClearingASlotLeavesItNamelessAndEmpty) {
 
     for (const char* command : {":n00=", ":w10=0,", ":w15=12,"}) Send(command);
     EXPECT_EQ(Send(":n12=?,"), ":n12=-\r\n");
-    EXPECT_EQ(rig.Sim(0).Memory().slots[11].fieldCount, 0);
+    EXPECT_EQ(rig.Sim(0).Memory().slotPrograms[11].fieldCount, 0);
 }
 
 // Saving the memory reads each slot and stores it back: the slots stay as they were.
@@ -61,13 +61,13 @@ TEST_F(SimulatorOnPty, ReadingASlotAndStoringItBackChangesNothing) {
     for (const char* command : {":w10=1,", ":w12=395,", ":w13=800,", ":n00=A", ":w15=01,", ":w10=2,",
                                 ":w12=57,57,", ":n00=B", ":w15=02,"})
         Send(command);
-    const auto before = rig.Sim(0).Memory().slots;
+    const auto before = rig.Sim(0).Memory().slotPrograms;
     for (int slot = 1; slot <= 20; ++slot) {
         Send(cmd::DumpSlotName(slot));
         Send(cmd::QueryMemoryState());
         Send(cmd::StoreInSlot(slot));
     }
-    EXPECT_EQ(rig.Sim(0).Memory().slots, before);
+    EXPECT_EQ(rig.Sim(0).Memory().slotPrograms, before);
 }
 
 TEST_F(SimulatorOnPty, ReadingsCanBeSet) {

@@ -1,12 +1,11 @@
 // The memory-slot window, the hidden send button and the Utils menu's generator work, wired in the
 // whole application, with a model 2 on a pseudo-terminal as COM3.
 
-// The simulator comes before any Qt header: its slot table's name is a Qt keyword.
 #include "tools/simulator/Simulator.h"
 
 namespace {
 std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
-    return generator.Memory().slots.at(slot).name;
+    return generator.Memory().slotPrograms.at(slot).name;
 }
 } // namespace
 

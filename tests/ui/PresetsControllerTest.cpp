@@ -1,6 +1,5 @@
 #include "support/Recorders.h"
 #include "support/TempDir.h"
-// Before Qt, whose keyword macros include "slots", a member name of the simulated memory.
 #include "tools/simulator/Simulator.h"
 
 #include <gtest/gtest.h>

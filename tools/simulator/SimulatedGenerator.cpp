@@ -75,7 +75,7 @@ std::string SimulatedGenerator::Answer(const std::string& line, const Behaviour&
     if (head == cmd::kStoreInSlot) {
         const long slot = Number(argument);
         if (slot < 1 || slot > kSlots) return kRefused;
-        memory_.slots[static_cast<std::size_t>(slot - 1)] = program;
+        memory_.slotPrograms[static_cast<std::size_t>(slot - 1)] = program;
         return std::string(cmd::kAccepted);
     }
     if (command->letter == cmd::kNameLetter) {
@@ -84,7 +84,7 @@ std::string SimulatedGenerator::Answer(const std::string& line, const Behaviour&
             return std::string(cmd::kAccepted);
         }
         if (command->number > kSlots || argument.empty() || argument[0] != '?') return kRefused;
-        program = memory_.slots[static_cast<std::size_t>(command->number - 1)];
+        program = memory_.slotPrograms[static_cast<std::size_t>(command->number - 1)];
         return cmd::SlotNameReply(command->number, program.name.empty() ? "-" : program.name);
     }
     return kRefused;

@@ -23,7 +23,7 @@ struct GeneratorMemory {
     bool outputOn = false;
     bool unlocked = false; // a model 1 passed the handshake
     Program working;       // built by the write commands, stored by ":w15="
-    std::array<Program, 20> slots;
+    std::array<Program, 20> slotPrograms; // the 20 memory slots, slot 1 first
     std::string testSetup; // argument of ":w31="
 };
 
