@@ -19,7 +19,7 @@ namespace vx {
 namespace {
 
 constexpr int kWidth = 6240; // twips
-constexpr int kHeight = 8520;
+constexpr int kHeight = 9120;
 constexpr double kPoints = 12;
 
 void ShowRows(QListWidget* list, const std::vector<std::string>& rows) {
@@ -51,12 +51,12 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstr
 
     list1_ = new QListWidget(this);
     list1_->setObjectName("List1");
-    layout->Place(list1_, 240, 1320, 5760, 5940, courier); // all 20 rows without scrolling
+    layout->Place(list1_, 240, 1320, 5760, 6600, courier); // all 20 rows without scrolling, under the skin too
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
     store_ = new Picture(Artwork("save.svg"), true, this);
     store_->setObjectName("Image1");
-    layout->Place(store_, 2640, 7440, 960, 840);
+    layout->Place(store_, 2640, 8040, 960, 840);
     connect(store_, &Picture::clicked, this, [this] { Image1_Click(); });
 
     // The queues and the frequency-list command: hidden, as the window has always carried them.
@@ -90,7 +90,7 @@ void MemorySlotWindow::Refresh() {
 
 void MemorySlotWindow::Present() {
     Refresh();
-    if (!isVisible() && parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
+    if (!isVisible()) CentreOnOwner(this);
     show();
     raise();
     activateWindow();

@@ -128,6 +128,7 @@ void ProgramEditorWindow::SetTarget(const std::string& savePath, const std::stri
 
 void ProgramEditorWindow::Present() {
     if (owner_) setStyleSheet(owner_->styleSheet()); // the skin again, as on every opening
+    if (!isVisible()) CentreOnOwner(this);
     show();
     raise();
     activateWindow();

@@ -79,7 +79,7 @@ void TestReportWindow::Fill(const TestReportResult& report) {
 }
 
 void TestReportWindow::showEvent(QShowEvent* event) {
-    if (!placed_ && parentWidget()) move(parentWidget()->frameGeometry().center() - rect().center());
+    if (!placed_) CentreOnOwner(this);
     placed_ = true;
     QWidget::showEvent(event);
 }

@@ -1,6 +1,10 @@
 #include "ui/Widgets.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
 #include <QIcon>
+#include <QScreen>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -84,6 +88,24 @@ TwipsLayout* SetUpSizableWindow(QWidget* window, const char* name, const QString
     background->setObjectName("Background");
     layout->Place(background, 0, 0, widthTwips, heightTwips);
     return layout;
+}
+
+void CentreOnOwner(QWidget* window) {
+    const QWidget* owner = window->parentWidget();
+    if (!owner) return;
+    const QScreen* where = owner->screen() ? owner->screen() : QGuiApplication::primaryScreen();
+    const QRect area = where->availableGeometry();
+    window->winId(); // the native window, whose frame the window system knows
+    // Before its first showing a window has not taken its layout's size yet.
+    const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    QRect frame(QPoint(), size + window->frameGeometry().size() - window->geometry().size());
+    frame.moveCenter(owner->frameGeometry().center());
+    // The top left corner wins when the window is larger than the screen: its title bar stays reachable.
+    frame.moveRight(std::min(frame.right(), area.right()));
+    frame.moveBottom(std::min(frame.bottom(), area.bottom()));
+    frame.moveLeft(std::max(frame.left(), area.left()));
+    frame.moveTop(std::max(frame.top(), area.top()));
+    window->move(frame.topLeft());
 }
 
 } // namespace vx

@@ -42,4 +42,8 @@ class TwipsLayout;
 TwipsLayout* SetUpSizableWindow(QWidget* window, const char* name, const QString& title, int widthTwips,
                                 int heightTwips);
 
+// Puts a window over the middle of its owner, inside the owner's screen, so that it opens where the
+// operator looks and never partly off the screen.
+void CentreOnOwner(QWidget* window);
+
 } // namespace vx

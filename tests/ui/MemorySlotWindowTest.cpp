@@ -1,10 +1,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include "WindowHelpers.h"
@@ -78,6 +80,18 @@ TEST_F(SlotWindowTest, ShowsTheCoreRowsAndNameUnderTheirNames) {
     for (const char* hidden : {"List2", "List3", "List4", "FreqStrn"}) EXPECT_FALSE(Named(window, hidden)->isVisible());
     EXPECT_EQ(Named<QLineEdit>(window, "FreqStrn")->text(), QString::fromLatin1(kFreqStrn));
     EXPECT_EQ(Texts(List("List2")).size(), static_cast<int>(kProgram.size()));
+}
+
+TEST_F(SlotWindowTest, UnderTheSkinAllTwentySlotsShowWithoutScrolling) {
+    // The skin that the installation ships pads the list and its rows.
+    QFile skin(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../data/Skins/Vista.cjstyles"));
+    ASSERT_TRUE(skin.open(QIODevice::ReadOnly)) << skin.fileName().toStdString();
+    window.setStyleSheet(QString::fromUtf8(skin.readAll()));
+    window.Present();
+    QListWidget* list = List("List1");
+    ASSERT_EQ(list->count(), 20);
+    EXPECT_EQ(list->verticalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualItemRect(list->item(19))));
 }
 
 TEST_F(SlotWindowTest, TypedNameIsStoredByDoubleClickAndEmptyNameClears) {

@@ -109,6 +109,26 @@ TEST_F(ProgramEditorTest, TheWindowCarriesItsControls) {
     }
 }
 
+TEST_F(ProgramEditorTest, TheWindowOpensOverTheMainWindowAndInsideTheScreen) {
+    const QRect screenArea = main.screen()->availableGeometry();
+    main.show();
+    for (const QPoint where : {screenArea.topLeft() + QPoint(100, 80), screenArea.bottomRight() - QPoint(120, 90)}) {
+        main.move(where);
+        emit main.mnuNewProgram_Click();
+        ASSERT_TRUE(editor->isVisible());
+        const QRect frame = editor->frameGeometry();
+        // As much of it on the screen as the screen can hold, its top left corner always.
+        EXPECT_TRUE(screenArea.contains(frame.topLeft())) << where.x() << "," << where.y();
+        EXPECT_EQ(frame.intersected(screenArea).size(), frame.size().boundedTo(screenArea.size()));
+        EXPECT_TRUE(frame.intersects(main.frameGeometry()));
+        editor->close();
+    }
+    main.move(screenArea.center() - main.rect().center());
+    emit main.mnuNewProgram_Click();
+    EXPECT_LE(std::abs(editor->frameGeometry().center().x() - main.frameGeometry().center().x()), 1);
+    editor->close();
+}
+
 TEST_F(ProgramEditorTest, SavingAppendsTheProgramAndRefreshes) {
     emit main.mnuNewProgram_Click();
     editor->Text7()->setText(QStringLiteral("Cold \"and\" Flu"));
