@@ -16,28 +16,8 @@ constexpr std::array kSearchColumns{kColName, kColTag, kColDescription, kColFreq
                                     kColSearchText};
 constexpr std::array<std::string_view, 5> kMarkedTags{"CAFL", "RRM", "RRMD", "PROV", "XTRA"};
 
-// Lower case of a Windows-1252 character: the inverse of the upper-case mapping of the text helpers.
-char LowerAnsiChar(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
-    if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 32); // À..Þ, not ×
-    switch (b) {
-    case 0x8A: return '\x9A'; // Š
-    case 0x8C: return '\x9C'; // Œ
-    case 0x8E: return '\x9E'; // Ž
-    case 0x9F: return '\xFF'; // Ÿ
-    default: return c;
-    }
-}
-
-std::string LowerCaseAnsi(std::string_view text) {
-    std::string out(text);
-    std::transform(out.begin(), out.end(), out.begin(), LowerAnsiChar);
-    return out;
-}
-
 bool IsFieldStart(char c) {
-    return kFieldStarts.find(UpperCaseAnsi(std::string_view(&c, 1))[0]) != std::string_view::npos;
+    return kFieldStarts.find(UpperAnsiChar(c)) != std::string_view::npos;
 }
 
 // One element of a wildcard pattern; every element but "*" stands for exactly one character.

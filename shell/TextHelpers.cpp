@@ -83,19 +83,6 @@ std::string ShortNumberText(double value) {
     return std::string(buffer.data(), result.ptr);
 }
 
-char UpperAnsiChar(char c) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
-    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 32); // à..þ, not ÷
-    switch (b) {
-    case 0x9A: return '\x8A'; // š
-    case 0x9C: return '\x8C'; // œ
-    case 0x9E: return '\x8E'; // ž
-    case 0xFF: return '\x9F'; // ÿ
-    default: return c;
-    }
-}
-
 // Position of the first occurrence of `search` in `text` at or after `from`, or npos.
 std::size_t Find(std::string_view text, std::string_view search, std::size_t from, bool ignoreCase) {
     if (!ignoreCase) return text.find(search, from);
@@ -210,9 +197,41 @@ std::int32_t ArrayUpperBound(std::size_t size, std::int32_t FieldNumber, ErrorLo
     return static_cast<std::int32_t>(size - 1);
 }
 
+char UpperAnsiChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'a' && b <= 'z') return static_cast<char>(b - 32);
+    if (b >= 0xE0 && b <= 0xFE && b != 0xF7) return static_cast<char>(b - 32); // à..þ, not ÷
+    switch (b) {
+    case 0x9A: return '\x8A'; // š
+    case 0x9C: return '\x8C'; // œ
+    case 0x9E: return '\x8E'; // ž
+    case 0xFF: return '\x9F'; // ÿ
+    default: return c;
+    }
+}
+
+char LowerAnsiChar(char c) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 'A' && b <= 'Z') return static_cast<char>(b + 32);
+    if (b >= 0xC0 && b <= 0xDE && b != 0xD7) return static_cast<char>(b + 32); // À..Þ, not ×
+    switch (b) {
+    case 0x8A: return '\x9A'; // Š
+    case 0x8C: return '\x9C'; // Œ
+    case 0x8E: return '\x9E'; // Ž
+    case 0x9F: return '\xFF'; // Ÿ
+    default: return c;
+    }
+}
+
 std::string UpperCaseAnsi(std::string_view text) {
     std::string out(text);
     for (char& c : out) c = UpperAnsiChar(c);
+    return out;
+}
+
+std::string LowerCaseAnsi(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) c = LowerAnsiChar(c);
     return out;
 }
 

@@ -53,8 +53,12 @@ std::int32_t GetArrayLength(const List& ArrayName, std::int32_t FieldNumber, Err
     return ArrayUpperBound(ArrayName.size(), FieldNumber, log);
 }
 
-// Upper case of a Windows-1252 text: ASCII letters and the accented letters of the code page.
+// Upper and lower case of Windows-1252 characters and texts: ASCII letters and the accented
+// letters of the code page; every other byte stays. Each mapping is the inverse of the other.
+char UpperAnsiChar(char c);
+char LowerAnsiChar(char c);
 std::string UpperCaseAnsi(std::string_view text);
+std::string LowerCaseAnsi(std::string_view text);
 
 // Helpers that nothing calls yet; kept small.
 

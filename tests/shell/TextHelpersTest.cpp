@@ -248,5 +248,24 @@ TEST(UncalledHelpers, DoWhatTheyPromise) {
     EXPECT_EQ(UpperCaseAnsi("a\xE9\xF7\xFF\x9Cz"), "A\xC9\xF7\x9F\x8CZ");
 }
 
+// Each case mapping undoes the other, byte for byte, and leaves what has no partner in the code
+// page (ß, µ, ×, ÷, digits, signs) as it is.
+TEST(AnsiCase, UpperAndLowerCaseAreInverseMappings) {
+    EXPECT_EQ(LowerCaseAnsi("A\xC9\xD7\x9F\x8CZ\xDF\xB5 1!"), "a\xE9\xD7\xFF\x9Cz\xDF\xB5 1!");
+    EXPECT_EQ(UpperCaseAnsi("a\xE9\xF7\xFF\x9Cz\xDF\xB5 1!"), "A\xC9\xF7\x9F\x8CZ\xDF\xB5 1!");
+    int pairs = 0;
+    for (int b = 0; b < 256; ++b) {
+        const char c = static_cast<char>(b);
+        if (UpperAnsiChar(c) != c) {
+            EXPECT_EQ(LowerAnsiChar(UpperAnsiChar(c)), c) << b;
+            ++pairs;
+        }
+        if (LowerAnsiChar(c) != c) {
+            EXPECT_EQ(UpperAnsiChar(LowerAnsiChar(c)), c) << b;
+        }
+    }
+    EXPECT_EQ(pairs, 60); // 26 ASCII letters and 34 of the code page's own
+}
+
 } // namespace
 } // namespace vx
