@@ -1,11 +1,9 @@
 #include "generator/Maintenance.h"
 
 #include <cerrno>
-#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <locale>
 
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
@@ -54,17 +52,7 @@ const std::vector<std::string>& SecondTestScript() {
     return script;
 }
 
-std::string VoltageText(double volts) {
-    char buffer[40];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, volts, std::chars_format::general, 15).ptr;
-    std::string text(buffer, end);
-    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    for (char& c : text) {
-        if (c == '.') c = mark;
-        if (c == 'e') c = 'E';
-    }
-    return text + "v";
-}
+std::string VoltageText(double volts) { return RegionalNumberText(volts, 15) + "v"; }
 
 std::string Maintenance::Send(const std::string& command) {
     return exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);

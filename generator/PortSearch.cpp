@@ -1,8 +1,6 @@
 #include "generator/PortSearch.h"
 
-#include <charconv>
 #include <cmath>
-#include <locale>
 
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
@@ -30,17 +28,7 @@ constexpr const char* kOutOfDate =
 
 } // namespace
 
-std::string FirmwareText(float version) {
-    char buffer[32];
-    const auto end = std::to_chars(buffer, buffer + sizeof buffer, version, std::chars_format::general, 7).ptr;
-    std::string text(buffer, end);
-    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
-    for (char& c : text) {
-        if (c == '.') c = mark;
-        if (c == 'e') c = 'E';
-    }
-    return text;
-}
+std::string FirmwareText(float version) { return RegionalNumberText(version, 7); }
 
 bool PortSearch::ConnectGenerator() {
     screen_.ShowStatus(StatusWindow::SplashProgress);

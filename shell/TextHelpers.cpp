@@ -3,6 +3,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <locale>
 
 #include "shell/LeadingNumber.h"
 #include "shell/Paths.h"
@@ -141,6 +142,19 @@ std::string CheckValueStrn(std::string_view text, double minimum, double maximum
         log.LogError("CheckValueStrn", e.Source(), e.Description());
         return "";
     }
+}
+
+std::string RegionalNumberText(double value, int digits) {
+    std::array<char, 64> buffer{};
+    const auto result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+    std::string text(buffer.data(), result.ptr);
+    const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
+    for (char& c : text) {
+        if (c == '.') c = mark;
+        if (c == 'e') c = 'E';
+    }
+    return text;
 }
 
 std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,

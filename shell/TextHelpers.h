@@ -30,6 +30,11 @@ std::string CheckNumberStrn(std::string_view text, ErrorLog& log);
 std::string CheckValueStrn(std::string_view text, double minimum, double maximum, std::int32_t places,
                            ErrorLog& log);
 
+// A number with at most `digits` significant digits (1 to 17) in the general format: no trailing
+// fraction zeros, "E" before an exponent, and the decimal mark of the global locale, as the
+// operator reads it.
+std::string RegionalNumberText(double value, int digits);
+
 // Replaces every occurrence, searching again from the start after each replacement so that an
 // occurrence formed by a replacement with its neighbours goes too. The replacement must not
 // contain the search text.

@@ -93,6 +93,24 @@ TEST(DblStr, ANumberThatIsNotFiniteLogsAndGivesZero) {
     EXPECT_EQ(lines[0].rfind("Error in DblStr  inf, ", 0), 0u) << lines[0];
 }
 
+// C's general format ("%.7g", "%.15g") is the oracle; only the decimal mark and the "E" differ.
+TEST(RegionalNumberText, WritesSignificantDigitsWithTheDecimalMarkOfTheGlobalLocale) {
+    const struct {
+        double value;
+        int digits;
+        const char* point;
+        const char* comma;
+    } cases[] = {{1.0 / 3, 7, "0.3333333", "0,3333333"}, {2.0 / 3, 15, "0.666666666666667", "0,666666666666667"},
+                 {-0.5, 15, "-0.5", "-0,5"},           {180, 15, "180", "180"},
+                 {1E+20, 15, "1E+20", "1E+20"},       {1.5E-7, 7, "1.5E-07", "1,5E-07"},
+                 {123456789, 7, "1.234568E+08", "1,234568E+08"}, {0, 7, "0", "0"}};
+    const std::locale before = std::locale::global(std::locale(std::locale::classic(), new CommaDecimals));
+    for (const auto& c : cases) EXPECT_EQ(RegionalNumberText(c.value, c.digits), c.comma) << c.point;
+    std::locale::global(std::locale::classic());
+    for (const auto& c : cases) EXPECT_EQ(RegionalNumberText(c.value, c.digits), c.point);
+    std::locale::global(before);
+}
+
 TEST(CheckNumberStrn, WritesTheLeadingNumberWithAZeroBeforeThePoint) {
     TempErrorLog rig;
     const struct {
