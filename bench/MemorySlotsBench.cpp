@@ -6,13 +6,8 @@
 
 #include <string>
 
-#include "generator/LinuxPortList.h"
+#include "BenchSupport.h"
 #include "generator/MemorySlots.h"
-#include "generator/PosixSerialPort.h"
-#include "generator/SerialExchange.h"
-#include "shell/ErrorLog.h"
-#include "tests/support/ScriptedScreen.h"
-#include "tools/simulator/Simulator.h"
 
 namespace {
 
@@ -44,26 +39,17 @@ void BM_SendMemoryQueue(benchmark::State& state) {
     vx::sim::Options options;
     options.behaviour.model = 2;
     options.behaviour.firmware = "200";
-    vx::sim::Simulator simulator(options);
-    vx::LinuxPortList ports(simulator.PortEntry(kCom));
-    vx::PosixSerialPort port([&ports](int com) { return ports.DevicePath(com); });
-    vx::SystemClock clock;
-    vx::test::ScriptedScreen screen;
-    vx::Folders folders{.AppDir = "/dev/null", .DataDir = "/dev/null", .SoundsDir = "/dev/null"};
-    vx::ErrorLog log(folders, clock, screen); // no log file: a logged failure shows on the screen
-    vx::SerialExchange exchange(port, clock, log);
-    if (!exchange.OpenPort(kCom - 1)) {
-        state.SkipWithError("cannot open the port");
-        return;
-    }
+    vx::bench::SimulatedLink link(kCom, options);
+    if (!link.Open(state)) return;
     vx::GeneratorState generator;
-    generator.PortIndex = kCom - 1;
+    generator.PortIndex = link.PortIndex();
     vx::MemorySlots memory = QueuedProgram();
     memory.ClearSlot(2);
     memory.NewName = "Blood Purifier 120 Minutes";
     memory.PrepareSend();
-    for (auto _ : state) vx::SendMemoryQueue(memory, exchange, generator, screen);
-    if (simulator.Memory().slotPrograms[0].name != "Blood Purifier 120 Minutes") state.SkipWithError("the program was not stored");
+    for (auto _ : state) vx::SendMemoryQueue(memory, link.exchange, generator, link.screen);
+    if (link.simulator.Memory().slotPrograms[0].name != "Blood Purifier 120 Minutes")
+        state.SkipWithError("the program was not stored");
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "shell/Clock.h"
 #include "shell/ErrorLog.h"
 #include "shell/Folders.h"
-#include "shell/Screen.h"
+#include "tests/support/ScriptedScreen.h"
 
 namespace {
 
@@ -43,27 +43,12 @@ BENCHMARK_CAPTURE(BM_FillProgramList, Everything, "")->Unit(benchmark::kMillisec
 BENCHMARK_CAPTURE(BM_FillProgramList, Word, "second line 1999")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FillProgramList, Wildcards, "*num*r 1#9*")->Unit(benchmark::kMillisecond);
 
-class QuietScreen final : public vx::Screen {
-public:
-    void SystemMessageBox(const std::string&, const std::string&) override {}
-    void ShowMessage(const std::string&, const std::string&, bool) override {}
-    std::string AskYesNo(const std::string&, vx::Face) override { return "No"; }
-    void SetStatusLine(vx::StatusWindow, int, const std::string&) override {}
-    void ShowStatus(vx::StatusWindow) override {}
-    void HideStatus(vx::StatusWindow) override {}
-    void SetProgress(int, int, int) override {}
-    void SetProgressVisible(bool) override {}
-    std::string ReplySlot(vx::StatusWindow) override { return ""; }
-    void SetReplySlot(vx::StatusWindow, const std::string&) override {}
-    void DoEvents() override {}
-};
-
 void BM_FillList5List7(benchmark::State& state) {
     std::vector<std::string> selected{""};
     for (int i = 0; i < 100; ++i)
         selected.push_back("100=180,200.5=180,L650=180,B1234R=180,M180.06=180,[C6H12O6]=180,1000-2000=180,"
                            "T+304=180,~51234567=180,512=180,");
-    QuietScreen screen;
+    vx::test::ScriptedScreen screen;
     vx::SystemClock clock;
     vx::Folders folders;
     vx::ErrorLog log(folders, clock, screen);

@@ -13,12 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "generator/LinuxPortList.h"
-#include "generator/PosixSerialPort.h"
-#include "generator/SerialExchange.h"
-#include "shell/ErrorLog.h"
-#include "tests/support/ScriptedScreen.h"
-#include "tools/simulator/Simulator.h"
+#include "BenchSupport.h"
 
 namespace {
 
@@ -95,24 +90,14 @@ void BM_PtyRoundTrip(benchmark::State& state) {
 }
 
 void BM_SendCommandRoundTrip(benchmark::State& state) {
-    vx::sim::Simulator simulator; // a model 1 behind a CP210x bridge
-    vx::LinuxPortList ports(simulator.PortEntry(kCom));
-    if (ports.Description(kCom).find(vx::kCp210xBridge) == std::string::npos) {
+    vx::bench::SimulatedLink link(kCom, {}); // a model 1 behind a CP210x bridge
+    if (link.ports.Description(kCom).find(vx::kCp210xBridge) == std::string::npos) {
         state.SkipWithError("the port list does not show the simulator as a generator bridge");
         return;
     }
-    vx::PosixSerialPort port([&ports](int com) { return ports.DevicePath(com); });
-    vx::SystemClock clock;
-    vx::test::ScriptedScreen screen;
-    vx::Folders folders{.AppDir = "/dev/null", .DataDir = "/dev/null", .SoundsDir = "/dev/null"};
-    vx::ErrorLog log(folders, clock, screen); // no log file: a logged failure shows on the screen
-    vx::SerialExchange exchange(port, clock, log);
-    if (!exchange.OpenPort(kCom - 1)) {
-        state.SkipWithError(screen.systemBoxes.empty() ? "cannot open the port" : screen.systemBoxes.back().text.c_str());
-        return;
-    }
+    if (!link.Open(state)) return;
     for (auto _ : state) {
-        if (exchange.SendCommand(kCom - 1, ":r00=0,", "\r\n", 0.4) != ":r00=121,\r\n") {
+        if (link.exchange.SendCommand(link.PortIndex(), ":r00=0,", "\r\n", 0.4) != ":r00=121,\r\n") {
             state.SkipWithError("no firmware reply");
             break;
         }

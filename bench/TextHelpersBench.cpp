@@ -7,28 +7,14 @@
 #include <vector>
 
 #include "shell/TextHelpers.h"
+#include "tests/support/ScriptedScreen.h"
 
 namespace {
-
-// Nothing here fails; a log that would be written is a fault of the benchmark.
-struct NoScreen final : vx::Screen {
-    void SystemMessageBox(const std::string&, const std::string&) override {}
-    void ShowMessage(const std::string&, const std::string&, bool) override {}
-    std::string AskYesNo(const std::string&, vx::Face) override { return "No"; }
-    void SetStatusLine(vx::StatusWindow, int, const std::string&) override {}
-    void ShowStatus(vx::StatusWindow) override {}
-    void HideStatus(vx::StatusWindow) override {}
-    void SetProgress(int, int, int) override {}
-    void SetProgressVisible(bool) override {}
-    std::string ReplySlot(vx::StatusWindow) override { return ""; }
-    void SetReplySlot(vx::StatusWindow, const std::string&) override {}
-    void DoEvents() override {}
-};
 
 void BM_DblStrFrequencies(benchmark::State& state) {
     vx::Folders folders{"/nonexistent", "/nonexistent/Data", "/nonexistent/SystemSounds"};
     vx::SystemClock clock;
-    NoScreen screen;
+    vx::test::ScriptedScreen screen; // the log has no file: a line written would land here
     vx::ErrorLog log(folders, clock, screen);
     std::mt19937 rng(1102);
     std::uniform_real_distribution<double> hz(0.01, 2000000.0);
@@ -36,6 +22,7 @@ void BM_DblStrFrequencies(benchmark::State& state) {
     for (auto& v : values) v = hz(rng);
     for (auto _ : state)
         for (double v : values) benchmark::DoNotOptimize(vx::DblStr(v, log));
+    if (!screen.systemBoxes.empty()) state.SkipWithError("a value could not be written");
     state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
 BENCHMARK(BM_DblStrFrequencies);
