@@ -1,23 +1,41 @@
-// vorentix-screenshots: saves a picture of each small window of the application, skinned as
-// start-up skins it and with texts that an operator meets, into a folder. The main window is best
-// pictured as the application itself shows it (scripts/screenshots).
+// vorentix-screenshots: saves pictures of the application's windows into a folder.
+//   vorentix-screenshots SKIN_FILE OUT_DIR
+//     the message, question and status windows, skinned as start-up skins them, with texts that an
+//     operator meets;
+//   vorentix-screenshots --in-use OUT_DIR PICTURE...
+//     starts the application in the current folder (an installation, with the generator on the
+//     port that VORENTIX_PORTS names), uses it as an operator would, through its own controls, and
+//     saves the pictures named: main (a search done, a program's details, two programs on the run
+//     list), programeditor (a program being written), testreport (the report of the generator on
+//     the port) and memoryslots (the slot window that a run-list preset opens on a model 2).
 
+#include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
+#include "ui/MemorySlotWindow.h"
 #include "ui/MessageWindows.h"
+#include "ui/ProgramEditorWindow.h"
 #include "ui/TestReportWindow.h"
 
 namespace {
 
-constexpr const char* kUsage = "usage: vorentix-screenshots SKIN_FILE OUT_DIR\n";
+constexpr const char* kUsage = "usage: vorentix-screenshots SKIN_FILE OUT_DIR\n"
+                               "       vorentix-screenshots --in-use OUT_DIR main|programeditor|testreport|memoryslots...\n";
 
 // Saves what the window shows now, as it is on the screen.
 bool Save(QWidget& window, const QDir& folder, const char* name) {
@@ -63,12 +81,139 @@ bool SaveSmallWindows(vx::Application& application, const QDir& folder) {
     screen.SetProgressVisible(true);
     ok &= SaveStatus(screen, vx::StatusWindow::SplashProgress, "Searching for Vorentix", "42 % completed", folder,
                      "splashprogress.png");
-
-    vx::TestReportWindow& report = application.Main().TestReport();
-    report.show();
-    ok &= Save(report, folder, "testreport.png");
-    report.hide();
     return ok;
+}
+
+// Lets the window system run until the condition holds; false after ten seconds.
+bool RunUntil(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+    return true;
+}
+
+template <class T = QWidget> T* Named(QObject& parent, const char* name) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(name));
+    if (!found) std::fprintf(stderr, "vorentix-screenshots: no control %s\n", name);
+    return found;
+}
+
+void Search(vx::MainWindow& main, const char* text) {
+    main.ui().Text1_0->setText(QString::fromLatin1(text));
+    emit main.Image3_Click();
+}
+
+// Selects the program list's rows by their names; false when one is missing.
+bool SelectRows(vx::MainWindow& main, const QStringList& names) {
+    QListWidget* list = main.ui().ListBoxW1;
+    list->clearSelection();
+    bool all = true;
+    for (const QString& name : names) {
+        const auto found = list->findItems(name, Qt::MatchStartsWith);
+        if (found.isEmpty()) {
+            std::fprintf(stderr, "vorentix-screenshots: no program %s\n", qPrintable(name));
+            all = false;
+            continue;
+        }
+        list->setCurrentItem(found.first(), QItemSelectionModel::Select);
+    }
+    return all;
+}
+
+// The main window at work: a search with two hits, both on the run list, the first one's details.
+bool SaveMainInUse(vx::MainWindow& main, const QDir& folder) {
+    Search(main, "support");
+    if (!SelectRows(main, {QStringLiteral("Circulation Support"), QStringLiteral("Immune Support")})) return false;
+    emit main.Image7_Click();
+    if (!SelectRows(main, {QStringLiteral("Circulation Support")})) return false;
+    emit main.ListBoxW1_Click();
+    return Save(main, folder, "main.png");
+}
+
+bool SaveProgramEditor(vx::MainWindow& main, const QDir& folder) {
+    Named<QAction>(main, "mnuNewProgram")->trigger();
+    auto* editor = main.findChild<vx::ProgramEditorWindow*>(QStringLiteral("CreateProgram"));
+    if (!editor || !RunUntil([editor] { return editor->isVisible(); })) return false;
+    editor->Text7()->setText(QStringLiteral("Evening Walk"));
+    editor->Text8()->setPlainText(QStringLiteral("7.83,10,40.5,L650"));
+    editor->Text5()->setPlainText(QStringLiteral("Four values for a quiet evening.\nThe last one is a wavelength."));
+    const bool saved = Save(*editor, folder, "programeditor.png");
+    editor->close();
+    return saved;
+}
+
+bool SaveTestReport(vx::MainWindow& main, const QDir& folder) {
+    Named<QAction>(main, "mnuTestReport")->trigger();
+    vx::TestReportWindow& report = main.TestReport();
+    if (!RunUntil([&report] { return report.isVisible(); })) return false;
+    const bool saved = Save(report, folder, "testreport.png");
+    report.hide();
+    return saved;
+}
+
+// A run-list preset on a model 2 queues the run list and opens the slot window.
+bool SaveMemorySlots(vx::MainWindow& main, const QDir& folder) {
+    if (main.ui().List2->count() == 0) {
+        Search(main, "calm");
+        if (!SelectRows(main, {QStringLiteral("Evening Calm")})) return false;
+        emit main.Image7_Click();
+    }
+    emit main.Image1_Click(3);
+    auto* slotWindow = main.findChild<vx::MemorySlotWindow*>(QStringLiteral("LoadVXMemory"));
+    if (!slotWindow || !RunUntil([slotWindow] { return slotWindow->isVisible(); })) return false;
+    Named<QListWidget>(*slotWindow, "List1")->setCurrentRow(2);
+    const bool saved = Save(*slotWindow, folder, "memoryslots.png");
+    slotWindow->close(); // sends nothing
+    return saved;
+}
+
+int SaveInUse(const QDir& folder, const QStringList& pictures) {
+    vx::Application application;
+    if (const int code = application.Start()) {
+        std::fprintf(stderr, "vorentix-screenshots: the application did not start (%d)\n", code);
+        return 1;
+    }
+    vx::MainWindow& main = application.Main();
+    // A message that waits for OK would hold the walk: it is answered, and said on the console.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&application] {
+        vx::MsgForm& message = application.Screen().Message();
+        if (!message.isVisible()) return;
+        std::fprintf(stderr, "vorentix-screenshots: answered \"%s\"\n",
+                     qPrintable(message.findChild<QLabel*>(QStringLiteral("Label1"))->text()));
+        message.findChild<QPushButton*>(QStringLiteral("Command1"))->click();
+    });
+    answer.start(250);
+    QCursor::setPos(0, 0); // no control lit up under a pointer left in the middle of the screen
+    RunUntil([&main] { return main.isVisible(); });
+
+    const std::map<QString, std::function<bool()>> walks = {
+        {QStringLiteral("main"), [&] { return SaveMainInUse(main, folder); }},
+        {QStringLiteral("programeditor"), [&] { return SaveProgramEditor(main, folder); }},
+        {QStringLiteral("testreport"), [&] { return SaveTestReport(main, folder); }},
+        {QStringLiteral("memoryslots"), [&] { return SaveMemorySlots(main, folder); }},
+    };
+    bool ok = true;
+    for (const QString& picture : pictures) {
+        const auto walk = walks.find(picture);
+        if (walk == walks.end()) {
+            std::fputs(kUsage, stderr);
+            return 2;
+        }
+        if (!walk->second()) {
+            std::fprintf(stderr, "vorentix-screenshots: no picture %s\n", qPrintable(picture));
+            ok = false;
+        }
+    }
+    return ok ? 0 : 1;
+}
+
+bool MakeFolder(const QDir& folder) {
+    if (QDir().mkpath(folder.path())) return true;
+    std::fprintf(stderr, "vorentix-screenshots: cannot make %s\n", qPrintable(folder.path()));
+    return false;
 }
 
 } // namespace
@@ -76,6 +221,10 @@ bool SaveSmallWindows(vx::Application& application, const QDir& folder) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() >= 4 && args[1] == QLatin1String("--in-use")) {
+        const QDir folder(args[2]);
+        return MakeFolder(folder) ? SaveInUse(folder, args.mid(3)) : 1;
+    }
     if (args.size() != 3) {
         std::fputs(kUsage, stderr);
         return 2;
@@ -86,10 +235,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
     const QDir folder(args[2]);
-    if (!QDir().mkpath(folder.path())) {
-        std::fprintf(stderr, "vorentix-screenshots: cannot make %s\n", qPrintable(folder.path()));
-        return 1;
-    }
+    if (!MakeFolder(folder)) return 1;
 
     vx::Application application;
     // The skin of the command line, applied as start-up applies it.
