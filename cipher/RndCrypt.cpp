@@ -6,6 +6,7 @@
 
 #include "cipher/Codecs.h"
 #include "cipher/WB6Core.h"
+#include "shell/TextHelpers.h"
 
 namespace vx {
 namespace {
@@ -220,9 +221,7 @@ bool RndCrypt::WhiteBoxSelfTest() {
 }
 
 std::int16_t RndCrypt::EncryptedLineVersion(std::string_view Text) {
-    const auto first = Text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return 0;
-    Text = Text.substr(first, Text.find_last_not_of(' ') - first + 1);
+    Text = TrimSpaces(Text);
     if (Text.size() < 8) return 0;
     Buffers<1> w;
     auto& [decoded] = w.b;

@@ -13,12 +13,6 @@ constexpr int kCountStep = 100;
 constexpr int kMostStartsWith = 21;
 constexpr int kMostContains = 51;
 
-std::string_view TrimSpaces(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 bool Matches(std::string_view entry, std::string_view upperTerm, bool containsMode) {
     if (containsMode) return UpperCaseAnsi(entry).find(upperTerm) != std::string::npos;
     // Most entries differ in their first character: they are passed over before the whole

@@ -8,6 +8,7 @@
 #include "database/FormulaMass.h"
 #include "shell/LeadingNumber.h"
 #include "shell/RunTimeError.h"
+#include "shell/TextHelpers.h"
 
 namespace vx {
 namespace {
@@ -74,9 +75,9 @@ double Convert(std::string_view notation, const NotationConstants& k, ErrorLog& 
                bool letterAndWavelengthForms) {
     int stage = Trimming;
     try {
-        const std::size_t first = notation.find_first_not_of(' ');
-        if (first == std::string_view::npos) return 0;
-        std::string work(notation.substr(first, notation.find_last_not_of(' ') - first + 1));
+        const std::string_view trimmed = TrimSpaces(notation);
+        if (trimmed.empty()) return 0;
+        std::string work(trimmed);
 
         stage = Decoding;
         work = FreqDecryptText(work, prf);

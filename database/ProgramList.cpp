@@ -131,12 +131,8 @@ std::int32_t ProgramListMap::ProgramAt(std::int32_t position) const {
 }
 
 std::int32_t CountFrequencyFields(std::string& text) {
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string::npos) {
-        text.clear();
-        return 0;
-    }
-    text = text.substr(first, text.find_last_not_of(' ') - first + 1);
+    text = std::string(TrimSpaces(text));
+    if (text.empty()) return 0;
     std::int32_t count = IsFieldStart(text[0]) ? 1 : 0;
     for (std::size_t i = 0; i + 1 < text.size(); ++i)
         if (text[i] == ',' && IsFieldStart(text[i + 1])) ++count;

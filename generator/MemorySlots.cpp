@@ -12,12 +12,6 @@ namespace {
 constexpr const char* kSaving = "Saving Program ...";
 constexpr const char* kLoaded = "Programs successfully loaded";
 
-std::string TrimBlanks(std::string_view text) {
-    const auto first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) return "";
-    return std::string(text.substr(first, text.find_last_not_of(' ') - first + 1));
-}
-
 } // namespace
 
 std::string FilterNameChars(std::string_view text) { return FilterNameChars(text, NameCharset); }
@@ -42,7 +36,7 @@ void MemorySlots::List1_DblClick(int currentRow) {
 void MemorySlots::StoreNameInSlot(int slot) {
     if (NewName.empty()) return ClearSlot(slot);
     if (slot < 1 || slot > static_cast<int>(SlotRows.size())) return;
-    NewName = FilterNameChars(TrimBlanks(NewName).substr(0, kMaxNameLength));
+    NewName = FilterNameChars(TrimSpaces(NewName).substr(0, kMaxNameLength));
     StoreQueue.push_back(cmd::SetName(NewName));
     StoreQueue.push_back(cmd::StoreInSlot(slot));
     SlotRows[static_cast<std::size_t>(slot - 1)] = SlotRow(slot, NewName);

@@ -181,6 +181,12 @@ std::string TrimTrailingCommas(std::string_view text) {
     return std::string(text);
 }
 
+std::string_view TrimSpaces(std::string_view text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 std::int32_t ClampLong(std::int32_t value, std::int32_t low, std::int32_t high) {
     if (value < low) value = low;
     if (value > high) value = high;

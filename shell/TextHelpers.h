@@ -43,6 +43,9 @@ std::string ReplaceText(std::string_view text, std::string_view search, std::str
 
 std::string TrimTrailingCommas(std::string_view text);
 
+// The text without the blanks at either end; tabs and line breaks are no blanks here.
+std::string_view TrimSpaces(std::string_view text);
+
 // Low first, then high: when low exceeds high the result is high.
 std::int32_t ClampLong(std::int32_t value, std::int32_t low, std::int32_t high);
 

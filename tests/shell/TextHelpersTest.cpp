@@ -199,6 +199,11 @@ TEST(SmallHelpers, TrimClampAndClockText) {
     EXPECT_EQ(TrimTrailingCommas(""), "");
     EXPECT_EQ(TrimTrailingCommas(",1"), ",1");
 
+    EXPECT_EQ(TrimSpaces("  Flu 1  "), "Flu 1");
+    EXPECT_EQ(TrimSpaces("   "), "");
+    EXPECT_EQ(TrimSpaces(""), "");
+    EXPECT_EQ(TrimSpaces("\t x\r\n"), "\t x\r\n"); // blanks only
+
     EXPECT_EQ(ClampLong(2, 3, 65535), 3);
     EXPECT_EQ(ClampLong(70000, 3, 65535), 65535);
     EXPECT_EQ(ClampLong(180, 3, 65535), 180);
