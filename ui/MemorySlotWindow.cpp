@@ -54,7 +54,7 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstr
     layout->Place(list1_, 240, 1320, 5760, 6600, courier); // all 20 rows without scrolling, under the skin too
     connect(list1_, &QListWidget::itemDoubleClicked, this, [this] { List1_DblClick(); });
 
-    store_ = new Picture(Artwork("save.svg"), true, this);
+    store_ = new Picture(Artwork("store.svg"), true, this); // the save picture, drawn for a square place
     store_->setObjectName("Image1");
     layout->Place(store_, 2640, 8040, 960, 840);
     connect(store_, &Picture::clicked, this, [this] { Image1_Click(); });
