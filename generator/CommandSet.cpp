@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "shell/TextHelpers.h"
+
 namespace vx::cmd {
 
 namespace {
@@ -46,6 +48,9 @@ std::string ReadOutputVoltage() { return Join(kOutputReading, kReadArgument); }
 std::string EndTest() { return Join(kTestEnd, kReadArgument); }
 
 std::string Reading(std::string_view head, std::string_view value) { return Join(head, value) + ","; }
+std::string ReadingText(std::string_view reply, std::string_view head) {
+    return ReplaceText(ReplaceText(reply, head, "", false), ",", "", false);
+}
 std::string SlotNameReply(int slot, std::string_view name) { return Join(NameHead(slot), name); }
 
 std::optional<Parsed> Parse(std::string_view line) {

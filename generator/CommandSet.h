@@ -55,6 +55,8 @@ std::string EndTest();                               // ":r90=0,"
 
 // A reading's reply: head, value, "," (what a generator sends to ":r00=0,", ":r52=0," ...).
 std::string Reading(std::string_view head, std::string_view value);
+// A received reading without its head and its commas: the value leads what is left.
+std::string ReadingText(std::string_view reply, std::string_view head);
 // The reply to a slot-name query: ":n" NN "=" name ("-" for none).
 std::string SlotNameReply(int slot, std::string_view name);
 

@@ -31,11 +31,6 @@ constexpr double kLowestOutput = 50;   // volts
 // Marks of the report window by their index.
 enum Mark { HandshakePass, HandshakeFail, FirmwareFail, FirmwarePass, OutputPass, OutputFail, BatteryFail, BatteryPass };
 
-// A reading's reply without its head and commas: the value leads what is left.
-std::string ReadingText(const std::string& reply, std::string_view head) {
-    return ReplaceText(ReplaceText(reply, head, "", false), ",", "", false);
-}
-
 } // namespace
 
 const std::vector<std::string>& FirstTestScript() {
@@ -143,12 +138,12 @@ std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultS
     faultStep = 7;
     step();
     exchange_.BusyWait(kTestWait);
-    const double battery = std::floor(LeadingNumber(ReadingText(send(cmd::ReadBattery()), cmd::kBattery))) / 1000;
+    const double battery = std::floor(LeadingNumber(cmd::ReadingText(send(cmd::ReadBattery()), cmd::kBattery))) / 1000;
     report.BatteryVoltage = VoltageText(battery);
     report.MarkShown[battery < kLowestBattery ? BatteryFail : BatteryPass] = true;
 
     faultStep = 8;
-    const std::string output = ReadingText(send(cmd::ReadOutputVoltage()), cmd::kOutputReading);
+    const std::string output = cmd::ReadingText(send(cmd::ReadOutputVoltage()), cmd::kOutputReading);
     faultStep = 9;
     const double volts = std::floor(2 * LeadingNumber(output)) / 100;
     report.OutputVoltage = VoltageText(volts);

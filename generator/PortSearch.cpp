@@ -115,10 +115,9 @@ bool PortSearch::InitiateVorentix(int portIndex) {
 }
 
 void PortSearch::ReadFirmwareVersion(int portIndex) {
-    std::string reply = exchange_.SendCommand(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator, kFirmwareTimeout);
-    reply = ReplaceText(reply, cmd::kFirmware, "", false);
-    reply = ReplaceText(reply, ",", "", false);
-    const double value = LeadingNumber(reply) / 100;
+    const std::string reply =
+        exchange_.SendCommand(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator, kFirmwareTimeout);
+    const double value = LeadingNumber(cmd::ReadingText(reply, cmd::kFirmware)) / 100;
     // A version that no single-precision number or model number can hold is a broken reply.
     if (!(std::fabs(value) < 2147483648.0))
         throw RunTimeError(6, "ReadFirmwareVersion", "Overflow");

@@ -44,6 +44,14 @@ TEST(CommandSet, WireTexts) {
     for (const auto& c : cases) EXPECT_EQ(c.built, c.wire);
 }
 
+// What is left of a received reading for the number reader: the value first, the line end after it.
+TEST(CommandSet, ReadingTextDropsTheHeadAndTheCommas) {
+    EXPECT_EQ(cmd::ReadingText(":r52=4100,\r\n", cmd::kBattery), "4100\r\n");
+    EXPECT_EQ(cmd::ReadingText(cmd::Reading(cmd::kFirmware, "121"), cmd::kFirmware), "121");
+    EXPECT_EQ(cmd::ReadingText("", cmd::kOutputReading), "");
+    EXPECT_EQ(cmd::ReadingText(":r51=1,500,", cmd::kOutputReading), "1500");
+}
+
 TEST(CommandSet, ParseSplitsHeadAndArgument) {
     const auto slot = cmd::Parse(":n12=?,");
     ASSERT_TRUE(slot);
