@@ -164,13 +164,15 @@ void FillList5List7(const std::vector<std::string>& SelectedPrograms, std::strin
     list.Lines.clear();
     EntryCount = 0;
     double total = 0;
+    std::optional<double> seconds; // read at the first entry, once: a list without entries never reads it
     Scanner scanner(log);
     try {
         for (std::size_t i = 1; i < SelectedPrograms.size(); ++i) {
             for (std::string& line : scanner.Scan(SelectedPrograms[i])) {
                 list.Lines.push_back(std::move(line));
                 ++EntryCount;
-                total += LeadingNumber(durationText);
+                if (!seconds) seconds = LeadingNumber(durationText);
+                total += *seconds;
             }
         }
     } catch (const RunTimeError& e) {
