@@ -17,7 +17,7 @@ bool Matches(std::string_view entry, std::string_view upperTerm, bool containsMo
     if (containsMode) return UpperCaseAnsi(entry).find(upperTerm) != std::string::npos;
     // Most entries differ in their first character: they are passed over before the whole
     // beginning is upper-cased.
-    if (entry.size() < upperTerm.size() || UpperCaseAnsi(entry.substr(0, 1))[0] != upperTerm[0]) return false;
+    if (entry.size() < upperTerm.size() || UpperAnsiChar(entry[0]) != upperTerm[0]) return false;
     return UpperCaseAnsi(entry.substr(0, upperTerm.size())) == upperTerm;
 }
 } // namespace

@@ -19,8 +19,6 @@ constexpr int kFields = 20;
 
 bool In(std::string_view set, char c) { return set.find(c) != std::string_view::npos; }
 
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
 // Reads run-list strings into frequency notations. Letters switch the characters into numbered
 // fields, of which only 1 (the frequency) and 2 (the end of a range) make the line; the rest keep
 // seconds, weights and other annotations away from the frequency.
@@ -41,7 +39,7 @@ private:
     // Handles the character at i and gives the position of the last character it consumed.
     std::size_t Read(std::string_view text, std::size_t i, std::vector<std::string>& lines) {
         const char ch = text[i];
-        const char CH = Upper(ch);
+        const char CH = UpperAnsiChar(ch);
         if (!In(kAcceptedSet, CH)) {
             // A grave accent opens a FREQ2 token, which is kept whole for the notation converter
             // (its characters would otherwise be read as a plain number).

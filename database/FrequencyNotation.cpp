@@ -149,8 +149,7 @@ double ConvDbaseFreqOld(std::string_view notation, const NotationConstants& cons
 
 double AminoAcidFreq(std::string_view letter, bool inverted, const NotationConstants& constants) {
     if (letter.size() != 1) return -1;
-    const char lower = letter[0] >= 'A' && letter[0] <= 'Z' ? static_cast<char>(letter[0] + ('a' - 'A')) : letter[0];
-    const std::size_t at = kAminoAcidLetters.find(lower);
+    const std::size_t at = kAminoAcidLetters.find(LowerAnsiChar(letter[0]));
     if (at == std::string_view::npos) return -1;
     const double mass = kAminoAcidMass[at];
     // Mirrored between the lightest (g) and the heaviest (w) residue, in this order of operations.
@@ -160,7 +159,7 @@ double AminoAcidFreq(std::string_view letter, bool inverted, const NotationConst
 
 double NucleobaseFreq(std::string_view letter, bool inverted, const NotationConstants& constants) {
     if (letter.size() != 1) return -1;
-    const char upper = letter[0] >= 'a' && letter[0] <= 'z' ? static_cast<char>(letter[0] - ('a' - 'A')) : letter[0];
+    const char upper = UpperAnsiChar(letter[0]);
     for (const Nucleobase& base : kNucleobases) {
         if (base.letter != upper) continue;
         const double value = inverted ? kNucleobaseMassSum / 4 * 2 - base.mass : base.mass;
