@@ -9,7 +9,6 @@ namespace vx::sim {
 namespace {
 
 constexpr const char* kRefused = ":er";
-constexpr int kSlots = 20;
 
 // The argument's number, held to what a long can carry (the application may send anything).
 long Number(const std::string& argument) {

@@ -19,11 +19,13 @@ struct Program {
     bool operator==(const Program&) const = default;
 };
 
+inline constexpr int kSlots = 20; // named memory slots of a model 2
+
 struct GeneratorMemory {
     bool outputOn = false;
     bool unlocked = false; // a model 1 passed the handshake
     Program working;       // built by the write commands, stored by ":w15="
-    std::array<Program, 20> slotPrograms; // the 20 memory slots, slot 1 first
+    std::array<Program, kSlots> slotPrograms; // slot 1 first
     std::string testSetup; // argument of ":w31="
 };
 
