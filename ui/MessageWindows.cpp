@@ -44,7 +44,8 @@ void SmallWindow::CentreOn(const QWidget* owner) {
 }
 
 QLabel* SmallWindow::AddLabel(const char* name, int left, int top, int width, int height) {
-    auto* label = new QLabel(QStringLiteral("-"), this);
+    auto* label = new FittingLabel(QStringLiteral("-"), this);
+    label->setTextFormat(Qt::PlainText); // texts hold program names and paths, never markup
     label->setObjectName(name);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);

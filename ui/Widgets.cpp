@@ -5,8 +5,11 @@
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QStyle>
 
 #include "ui/Look.h"
 #include "ui/TwipsLayout.h"
@@ -106,6 +109,28 @@ void CentreOnOwner(QWidget* window) {
     frame.moveLeft(std::max(frame.left(), area.left()));
     frame.moveTop(std::max(frame.top(), area.top()));
     window->move(frame.topLeft());
+}
+
+int FittingLabel::Flags() const { return static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0); }
+
+QFont FittingLabel::FittedFont() const {
+    QFont fitted = font();
+    const QRect place = contentsRect();
+    const int full = QFontInfo(fitted).pixelSize();
+    for (int pixels = full; pixels > full / 2; --pixels) {
+        fitted.setPixelSize(pixels);
+        const QRect needed = QFontMetrics(fitted).boundingRect(place, Flags(), text());
+        if (needed.width() <= place.width() && needed.height() <= place.height()) break;
+    }
+    return fitted;
+}
+
+void FittingLabel::paintEvent(QPaintEvent* event) {
+    if (textFormat() == Qt::RichText || text().isEmpty()) return QLabel::paintEvent(event);
+    QPainter painter(this);
+    drawFrame(&painter);
+    painter.setFont(FittedFont());
+    style()->drawItemText(&painter, contentsRect(), Flags(), palette(), isEnabled(), text(), foregroundRole());
 }
 
 } // namespace vx

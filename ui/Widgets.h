@@ -3,6 +3,7 @@
 // set-up that the sizable skinned windows share.
 
 #include <QImage>
+#include <QLabel>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -33,6 +34,23 @@ private:
     bool clickable_;
     bool hovered_ = false;
     bool pressed_ = false;
+};
+
+// A label of fixed place that shows all of a text longer than the place was drawn for (a message
+// with a deep folder path): it writes such a text smaller, down to half its size, instead of
+// cutting lines off.
+class FittingLabel final : public QLabel {
+    Q_OBJECT
+public:
+    using QLabel::QLabel;
+    // The font in which the text is drawn now.
+    QFont FittedFont() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    int Flags() const;
 };
 
 class TwipsLayout;

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
@@ -71,6 +72,36 @@ TEST_F(ScreenTest, ShowMessageShowsOneFaceAndWaitsForOk) {
         EXPECT_TRUE(wasWaiting);
         EXPECT_FALSE(screen.Message().isVisible());
         EXPECT_EQ(screen.Message().ReplySlot(), QStringLiteral("Ok"));
+    }
+}
+
+// A message with a deep folder path needs more lines than its place holds: all of it shows, smaller;
+// a short one keeps the design size; markup in a program name is shown as typed.
+TEST_F(ScreenTest, AMessageShowsAllOfALongTextAndNoMarkup) {
+    const std::string path = "/home/operator/Applications/Quarel/Vorentix-Controller-Installation/Firmware_v1/"
+                             "KvorUpdate20220704.exe";
+    const struct {
+        std::string text;
+        bool smaller;
+    } cases[] = {
+        {"Programs successfully loaded", false},
+        {"This firmware updater is a Windows program and cannot run here:\r\n" + path, true},
+        {"Are you sure you want to delete <b>Bold</b>?", false},
+    };
+    for (const auto& c : cases) {
+        WhenWaiting([&] {
+            auto* label = Named<FittingLabel>(screen.Message(), "Label1");
+            const QFont fitted = label->FittedFont();
+            const QRect place = label->contentsRect();
+            const QRect needed = QFontMetrics(fitted).boundingRect(place, int(label->alignment()) | Qt::TextWordWrap,
+                                                                   label->text());
+            EXPECT_LE(needed.height(), place.height()) << c.text;
+            EXPECT_LE(needed.width(), place.width()) << c.text;
+            EXPECT_EQ(fitted.pixelSize() < label->font().pixelSize(), c.smaller) << c.text;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+            Named<QPushButton>(screen.Message(), "Command1")->click();
+        });
+        screen.ShowMessage("", c.text, false);
     }
 }
 
