@@ -1,4 +1,3 @@
-// The scripted screen has a member named "slots", which Qt's headers make a keyword: it comes first.
 #include "support/TempErrorLog.h"
 
 #include "ui/QtPromptPlayer.h"
