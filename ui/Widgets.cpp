@@ -100,10 +100,16 @@ void CentreOnOwner(QWidget* window) {
     const QRect area = where->availableGeometry();
     window->winId(); // the native window, whose frame the window system knows
     // Before its first showing a window has not taken its layout's size yet.
-    const QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
-    QRect frame(QPoint(), size + window->frameGeometry().size() - window->geometry().size());
+    QSize size = window->testAttribute(Qt::WA_Resized) ? window->size() : window->sizeHint();
+    const QSize border = window->frameGeometry().size() - window->geometry().size();
+    // Larger than the screen: smaller, in its proportions, as far as the window allows.
+    if (const QSize room = area.size() - border; size.width() > room.width() || size.height() > room.height()) {
+        size = size.scaled(room, Qt::KeepAspectRatio).expandedTo(window->minimumSizeHint());
+        window->resize(size);
+    }
+    QRect frame(QPoint(), size + border);
     frame.moveCenter(owner->frameGeometry().center());
-    // The top left corner wins when the window is larger than the screen: its title bar stays reachable.
+    // The top left corner wins when the window is still larger than the screen: its title bar stays reachable.
     frame.moveRight(std::min(frame.right(), area.right()));
     frame.moveBottom(std::min(frame.bottom(), area.bottom()));
     frame.moveLeft(std::max(frame.left(), area.left()));

@@ -61,7 +61,7 @@ TwipsLayout* SetUpSizableWindow(QWidget* window, const char* name, const QString
                                 int heightTwips);
 
 // Puts a window over the middle of its owner, inside the owner's screen, so that it opens where the
-// operator looks and never partly off the screen.
+// operator looks and never partly off the screen; a window larger than the screen is made smaller.
 void CentreOnOwner(QWidget* window);
 
 } // namespace vx

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -50,6 +51,19 @@ TEST(TwipsLayout, PlacesByTwipsAndScalesPlacesAndFontsWithTheWindow) {
         EXPECT_EQ(picture->geometry(), c.picture) << c.window.width();
         EXPECT_EQ(label->font().pixelSize(), c.fontPixels) << c.window.width();
     }
+}
+
+TEST(CentreOnOwner, AWindowLargerThanTheScreenIsMadeSmallerInItsProportions) {
+    QWidget owner;
+    owner.show();
+    const QRect area = owner.screen()->availableGeometry();
+    QWidget window(&owner, Qt::Window);
+    new TwipsLayout(&window, (area.width() + 300) * 15, (area.height() + 100) * 15);
+    CentreOnOwner(&window);
+    window.show();
+    EXPECT_TRUE(area.contains(window.frameGeometry()));
+    const double proportions = double(area.width() + 300) / (area.height() + 100);
+    EXPECT_NEAR(double(window.width()) / window.height(), proportions, 0.01);
 }
 
 class ScreenTest : public ::testing::Test {
