@@ -187,7 +187,6 @@ int SaveInUse(const QDir& folder, const QStringList& pictures) {
     });
     answer.start(250);
     QCursor::setPos(0, 0); // no control lit up under a pointer left in the middle of the screen
-    RunUntil([&main] { return main.isVisible(); });
 
     const std::map<QString, std::function<bool()>> walks = {
         {QStringLiteral("main"), [&] { return SaveMainInUse(main, folder); }},
