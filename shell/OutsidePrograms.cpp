@@ -66,8 +66,9 @@ void OutsidePrograms::Display_PDF(const std::string& pdf) {
             }
             // One argument: a path with blanks reaches the viewer whole.
             launcher_.StartProgram(viewer, {"-reuse-instance", pdf}, appDir);
-        } else {
-            launcher_.OpenDocument(pdf);
+        } else if (!launcher_.OpenDocument(pdf)) {
+            // The desktop has no viewer for it: say so, as the bundled viewer's absence is said.
+            screen_.ShowMessage("", "No PDF viewer found for " + pdf, false);
         }
         BackToAppDir("Display_PDF");
     } catch (const RunTimeError& e) {

@@ -133,6 +133,16 @@ TEST_F(OutsideProgramsTest, ElsewhereTheDesktopViewerShowsThePdf) {
     EXPECT_EQ(Current(), fs::canonical(env.dir.Path()).string());
 }
 
+TEST_F(OutsideProgramsTest, ADesktopWithoutAViewerIsNamedWithTheSadFace) {
+    const std::string pdf = env.dir.Write("Vorentix_Users_Guide_20210604.pdf", "%PDF");
+    launcher.succeed = false;
+    On(HostSystem::Unix).mnuUsersGuide_Click();
+
+    ASSERT_EQ(env.screen.messages.size(), 1u);
+    EXPECT_EQ(env.screen.messages[0].text, "No PDF viewer found for " + pdf);
+    EXPECT_FALSE(env.screen.messages[0].success);
+}
+
 TEST_F(OutsideProgramsTest, AFolderThatCannotBeReturnedToIsLoggedUnderDisplayPdf) {
     const std::string pdf = env.dir.Write("guide.pdf", "%PDF");
     state.folders.AppDir = env.dir.Path() + "/gone";
