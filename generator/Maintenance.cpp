@@ -145,7 +145,10 @@ std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultS
     faultStep = 8;
     const std::string output = cmd::ReadingText(send(cmd::ReadOutputVoltage()), cmd::kOutputReading);
     faultStep = 9;
-    const double volts = std::floor(2 * LeadingNumber(output)) / 100;
+    const double twice = 2 * LeadingNumber(output);
+    // A reading near the top of the double range doubles past it: that is an overflow, not a pass.
+    if (std::isinf(twice)) throw RunTimeError(6, "mnuTestReport", "Overflow");
+    const double volts = std::floor(twice) / 100;
     report.OutputVoltage = VoltageText(volts);
     report.MarkShown[volts < kLowestOutput ? OutputFail : OutputPass] = true;
 

@@ -200,11 +200,14 @@ TEST(TestReport, RunTimeErrorsAreLoggedWithPortAndFaultStep) {
         int model;
         std::string tag;
         std::size_t sent; // commands that went out before the error
+        const char* error = "LeadingNumber, Overflow";
     } cases[] = {
         {"battery reading overflows", {{":r52=0,", ":r52=1E999,"}}, 2, "mnuTestReport (Port 4)FaultCode 7", 9},
         {"output reading overflows", {{":r51=0,", ":r51=&H" + std::string(300, 'F') + ","}}, 2,
          "mnuTestReport (Port 4)FaultCode 9", 10},
-        {"a model the report does not know", {}, 7, "mnuTestReport (Port 4)FaultCode 5", 0},
+        {"twice the output reading overflows", {{":r51=0,", ":r51=1E308,"}}, 2, "mnuTestReport (Port 4)FaultCode 9",
+         10, "mnuTestReport, Overflow"},
+        {"a model the report does not know", {}, 7, "mnuTestReport (Port 4)FaultCode 5", 0, "Subscript out of range"},
     };
     for (const auto& c : cases) {
         TempErrorLog env;
@@ -227,9 +230,7 @@ TEST(TestReport, RunTimeErrorsAreLoggedWithPortAndFaultStep) {
         const auto lines = env.Lines();
         ASSERT_EQ(lines.size(), 1u) << c.label;
         EXPECT_EQ(lines[0].rfind("Error in " + c.tag + "  ", 0), 0u) << lines[0];
-        EXPECT_NE(lines[0].find(c.model == 7 ? "Subscript out of range" : "LeadingNumber, Overflow"),
-                  std::string::npos)
-            << lines[0];
+        EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
         EXPECT_FALSE(env.screen.shown[StatusWindow::SplashProgress]) << c.label;
         EXPECT_TRUE(env.screen.messages.empty()) << c.label;
     }
