@@ -166,10 +166,12 @@ void FillList5List7(const std::vector<std::string>& SelectedPrograms, std::strin
     Scanner scanner(log);
     try {
         for (std::size_t i = 1; i < SelectedPrograms.size(); ++i) {
-            for (std::string& line : scanner.Scan(SelectedPrograms[i])) {
+            std::vector<std::string> pending = scanner.Scan(SelectedPrograms[i]);
+            // Read before the program's lines go in: a box that overflows drops them all.
+            if (!pending.empty() && !seconds) seconds = LeadingNumber(durationText);
+            for (std::string& line : pending) {
                 list.Lines.push_back(std::move(line));
                 ++EntryCount;
-                if (!seconds) seconds = LeadingNumber(durationText);
                 total += *seconds;
             }
         }

@@ -131,6 +131,19 @@ TEST(FillList5List7, AnErrorKeepsTheProgramsBeforeItAndTheLabel) {
     EXPECT_EQ(lines[0].rfind("Error in FillList5List7  ", 0), 0u) << lines[0];
 }
 
+TEST(FillList5List7, ADurationThatOverflowsDropsTheLinesOfTheProgramBeingRead) {
+    TempErrorLog env;
+    FrequencyList list;
+    list.RunTimeLabel = "Frequencies: 9    Run Time 00:27:00";
+    int entryCount = 5;
+    FillList5List7({"", "1000=180,2000=180,"}, "1E400", list, entryCount, env.screen, env.log);
+    EXPECT_TRUE(list.Lines.empty());
+    EXPECT_EQ(entryCount, 0);
+    EXPECT_EQ(list.RunTimeLabel, "Frequencies: 9    Run Time 00:27:00");
+    ASSERT_EQ(env.Lines().size(), 1u);
+    EXPECT_EQ(env.Lines()[0].rfind("Error in FillList5List7  ", 0), 0u) << env.Lines()[0];
+}
+
 TEST(Text22LostFocus, HoldsTheDurationInRange) {
     TempErrorLog env;
     const std::pair<const char*, const char*> cases[] = {
