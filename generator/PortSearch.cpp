@@ -1,6 +1,7 @@
 #include "generator/PortSearch.h"
 
 #include <cmath>
+#include <limits>
 
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
@@ -118,13 +119,16 @@ void PortSearch::ReadFirmwareVersion(int portIndex) {
     const std::string reply =
         exchange_.SendCommand(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator, kFirmwareTimeout);
     const double value = LeadingNumber(cmd::ReadingText(reply, cmd::kFirmware)) / 100;
-    // A version that no single-precision number or model number can hold is a broken reply.
-    if (!(std::fabs(value) < 2147483648.0))
+    // A version that no single-precision number can hold, or whose model no model number can hold,
+    // is a broken reply. A version of 0 or below names no model, however large.
+    if (!(std::fabs(value) <= std::numeric_limits<float>::max()))
         throw RunTimeError(6, "ReadFirmwareVersion", "Overflow");
     const float version = static_cast<float>(value);
     state_.FirmwareVersion = version;
     state_.FirmwareVersionText = FirmwareText(version);
-    if (version > 0) state_.GeneratorModel = static_cast<int>(version);
+    if (version <= 0) return;
+    if (version >= 2147483648.0f) throw RunTimeError(6, "ReadFirmwareVersion", "Overflow");
+    state_.GeneratorModel = static_cast<int>(version);
 }
 
 } // namespace vx

@@ -107,7 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         FirmwareCase{"Model2Newer", 2, "215", sim::Bridge::Cp210x, true, "", 2.15f, "2.15", 2, 0.4f, 1},
         // A model this application has no command set for is not driven.
         FirmwareCase{"Model3", 2, "300", sim::Bridge::Cp210x, false, kNotDetected, 3.0f, "3", 3, 0.4f, 1},
-        FirmwareCase{"Unreadable", 2, "x", sim::Bridge::Cp210x, false, kNotDetected, 0.0f, "0", 0, 0.4f, 1}),
+        FirmwareCase{"Unreadable", 2, "x", sim::Bridge::Cp210x, false, kNotDetected, 0.0f, "0", 0, 0.4f, 1},
+        // Below 0 no model is named, however far below: not an error, the model stays unknown.
+        FirmwareCase{"FarBelowZero", 2, "-1e12", sim::Bridge::Cp210x, false, kNotDetected, -1e10f, "-1E+10", 0,
+                     0.4f, 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct SilentCase {
