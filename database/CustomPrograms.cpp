@@ -263,6 +263,9 @@ SaveOutcome SaveProgram(const ProgramEditorServices& editor) {
 
 bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_t program) {
     if ((button & kRightButton) == 0) return false;
+    // In one of a load's turns the table may hold only the first lines of Custom.csv, and the
+    // rewrite would drop the rest.
+    if (services.programs.Loading) return false;
     if (program < 1 || program > services.programs.ProgramCount()) return false;
     const ProgramRecord& record = services.programs.Program(program);
     if (record.Tag() != kCustomTag) return false;

@@ -127,8 +127,8 @@ struct DeleteServices {
 };
 
 // The right mouse button on the program list: deletes the custom program shown in the current
-// row (program number; 0 when the list has no current row) after the operator's Yes. True when
-// it was deleted.
+// row (program number; 0 when the list has no current row) after the operator's Yes; nothing
+// while a load of the table is under way. True when it was deleted.
 bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_t program);
 
 } // namespace vx

@@ -354,6 +354,13 @@ TEST_F(DeleteTest, OnlyTheRightButtonOnACustomProgramWithYesDeletes) {
         EXPECT_FALSE(DeleteCustomProgram(Services(), c.button, c.program)) << c.button << " " << c.program;
         EXPECT_EQ(rig.screen.questions.size(), c.asks ? 1u : 0u);
     }
+    // A click seen in one of a load's turns: the table may hold only part of Custom.csv.
+    programs.Loading = true;
+    rig.screen.questions.clear();
+    rig.screen.answers = {"Yes"};
+    EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 1));
+    EXPECT_TRUE(rig.screen.questions.empty());
+    programs.Loading = false;
     EXPECT_EQ(rig.dir.Read("Custom.csv"), kFile);
     EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.bak")));
     EXPECT_EQ(reloads, 0);
