@@ -1,5 +1,7 @@
 #include "shell/Paths.h"
 
+#include "shell/TextCodec.h"
+
 namespace vx {
 
 std::string JoinPath(std::string_view folder, std::string_view name) {
@@ -8,5 +10,7 @@ std::string JoinPath(std::string_view folder, std::string_view name) {
     out += name;
     return out;
 }
+
+std::string PathText(std::string_view systemPath) { return Utf8ToCp1252(systemPath); }
 
 } // namespace vx
