@@ -31,7 +31,7 @@ void OutsidePrograms::StartUpdater(const std::string& folder, const std::string&
     const std::string workingFolder = JoinPath(state_.folders.AppDir, folder);
     const std::string updater = JoinPath(workingFolder, program);
     if (host_ != HostSystem::Windows) {
-        screen_.ShowMessage("", std::string(kWindowsProgramOnly) + "\r\n" + updater, false);
+        screen_.ShowMessage("", std::string(kWindowsProgramOnly) + "\r\n" + PathText(updater), false);
         return;
     }
     launcher_.StartProgram(updater, {}, workingFolder);
@@ -55,24 +55,24 @@ void OutsidePrograms::Display_PDF(const std::string& pdf) {
     const std::string& appDir = state_.folders.AppDir;
     try {
         if (!Exists(pdf, log_)) {
-            screen_.ShowMessage("", pdf + " not found", false);
+            screen_.ShowMessage("", PathText(pdf) + " not found", false);
             return;
         }
         if (host_ == HostSystem::Windows) {
             const std::string viewer = JoinPath(appDir, "SumatraPDF.exe");
             if (!Exists(viewer, log_)) {
-                screen_.ShowMessage("", viewer + " not found", false);
+                screen_.ShowMessage("", PathText(viewer) + " not found", false);
                 return;
             }
             // One argument: a path with blanks reaches the viewer whole.
             launcher_.StartProgram(viewer, {"-reuse-instance", pdf}, appDir);
         } else if (!launcher_.OpenDocument(pdf)) {
             // The desktop has no viewer for it: say so, as the bundled viewer's absence is said.
-            screen_.ShowMessage("", "No PDF viewer found for " + pdf, false);
+            screen_.ShowMessage("", "No PDF viewer found for " + PathText(pdf), false);
         }
         BackToAppDir("Display_PDF");
     } catch (const RunTimeError& e) {
-        log_.LogError("Display_PDF", pdf, e.Description());
+        log_.LogError("Display_PDF", PathText(pdf), e.Description());
     }
 }
 

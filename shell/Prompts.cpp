@@ -30,7 +30,7 @@ void Prompts::StartPlay(const std::string& path) {
 void Prompts::ReleasePlayer() { player_.Release(); }
 
 void Prompts::LogFailure(const std::string& path, const RunTimeError& error) {
-    log_.LogError("StartPlay " + path, error.Source(), error.Description());
+    log_.LogError("StartPlay " + PathText(path), error.Source(), error.Description());
 }
 
 } // namespace vx

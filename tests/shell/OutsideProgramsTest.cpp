@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "shell/TextCodec.h"
 #include "support/Recorders.h"
 #include "support/TempErrorLog.h"
 
@@ -141,6 +142,17 @@ TEST_F(OutsideProgramsTest, ADesktopWithoutAViewerIsNamedWithTheSadFace) {
     ASSERT_EQ(env.screen.messages.size(), 1u);
     EXPECT_EQ(env.screen.messages[0].text, "No PDF viewer found for " + pdf);
     EXPECT_FALSE(env.screen.messages[0].success);
+}
+
+TEST_F(OutsideProgramsTest, AFolderWithAnAccentIsNamedRightInTheMessage) {
+    const std::string folder = App("Caf\xC3\xA9"); // UTF-8, as the system names it
+    fs::create_directory(folder);
+    state.folders.AppDir = folder;
+    On(HostSystem::Unix).mnuUsersGuide_Click();
+
+    ASSERT_EQ(env.screen.messages.size(), 1u);
+    EXPECT_EQ(env.screen.messages[0].text, App("Caf\xE9/Vorentix_Users_Guide_20210604.pdf not found"));
+    EXPECT_EQ(Cp1252ToUtf8(env.screen.messages[0].text), folder + "/Vorentix_Users_Guide_20210604.pdf not found");
 }
 
 TEST_F(OutsideProgramsTest, AFolderThatCannotBeReturnedToIsLoggedUnderDisplayPdf) {

@@ -53,6 +53,19 @@ TEST_F(PromptsTest, AFailureThePlayerFindsLaterIsLogged) {
     EXPECT_EQ(lines[0].rfind("Error in StartPlay " + welcome + "  QMediaPlayer, No decoder  ", 0), 0u) << lines[0];
 }
 
+TEST_F(PromptsTest, APromptInAFolderWithAnAccentIsPlayedByItsOwnPathAndLoggedAsAText) {
+    const std::string sound = rig.dir.Write("Sons \xC3\xA9t\xC3\xA9/Welcome.mp3", "ID3");
+    player.failNext = true;
+    prompts.StartPlay(sound);
+    prompts.StartPlay(sound);
+    EXPECT_EQ(player.started, std::vector<std::string>{sound}); // the player gets the system's bytes
+
+    const auto lines = rig.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    const std::string tag = "Error in StartPlay " + rig.dir.Path() + "/Sons \xE9t\xE9/Welcome.mp3  ";
+    EXPECT_EQ(lines[0].rfind(tag, 0), 0u) << lines[0];
+}
+
 TEST_F(PromptsTest, ReleasePlayerReleasesAndALaterReportGoesNowhere) {
     prompts.StartPlay(welcome);
     prompts.ReleasePlayer();
