@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "database/ProgramList.h"
+#include "shell/Paths.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -29,9 +30,9 @@ std::string Quoted(std::string_view text) {
 
 // Run-time errors of the file operations, by the numbers the system gives them.
 [[noreturn]] void RaiseFileError(const char* source, const std::string& path, int error) {
-    if (error == ENOSPC) throw RunTimeError(61, source, "Disk full: " + path);
-    if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + path);
-    throw RunTimeError(75, source, "Path/File access error: " + path + " (" + std::strerror(error) + ")");
+    if (error == ENOSPC) throw RunTimeError(61, source, "Disk full: " + PathText(path));
+    if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + PathText(path));
+    throw RunTimeError(75, source, "Path/File access error: " + PathText(path) + " (" + std::strerror(error) + ")");
 }
 
 struct FileCloser {

@@ -5,6 +5,7 @@
 
 #include "database/LineFile.h"
 #include "shell/Files.h"
+#include "shell/Paths.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -84,7 +85,7 @@ private:
     }
 
     void ReportFormatError(const std::string& path, long lineNumber, const std::string& line) {
-        const std::string text = path + " has error on line " + std::to_string(lineNumber) + " : " + line;
+        const std::string text = PathText(path) + " has error on line " + std::to_string(lineNumber) + " : " + line;
         s_.log.LogNote(text + ". Aborting.");
         s_.prompts.PlaySound("DatabaseError.mp3");
         s_.screen.SystemMessageBox(text, "Error in Database");
@@ -107,8 +108,8 @@ void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const Databa
 
     Screen& screen = services.screen;
     if (!Exists(paths.MainDbPath, services.log)) {
-        services.log.LogNote(paths.MainDbPath + " not found.");
-        services.log.LogNote("Searching for " + paths.MainDbPath);
+        services.log.LogNote(PathText(paths.MainDbPath) + " not found.");
+        services.log.LogNote("Searching for " + PathText(paths.MainDbPath));
     }
     // The status windows have no title bar, so the empty title needs no call.
     screen.SetStatusLine(kSplash, 0, "Loading Databases");

@@ -1,5 +1,6 @@
 #include "database/LineFile.h"
 
+#include "shell/Paths.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -10,14 +11,14 @@ constexpr int kDeviceIoError = 57;
 } // namespace
 
 LineFile::LineFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), path_(path) {
-    if (!file_) throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + path);
+    if (!file_) throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + PathText(path));
 }
 
 bool LineFile::AtEnd() {
     if (!file_) return true;
     const int c = getc_unlocked(file_.get());
     if (c == EOF) {
-        if (std::ferror(file_.get())) throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + path_);
+        if (std::ferror(file_.get())) throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + PathText(path_));
         return true;
     }
     std::ungetc(c, file_.get());
@@ -36,7 +37,7 @@ std::string LineFile::ReadLine() {
         }
         line.push_back(static_cast<char>(c));
     }
-    if (std::ferror(f)) throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + path_);
+    if (std::ferror(f)) throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + PathText(path_));
     return line;
 }
 

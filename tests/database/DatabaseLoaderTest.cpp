@@ -105,6 +105,22 @@ TEST_F(DatabaseLoaderTest, MissingFilesAreSkippedAndAMissingMainDatabaseIsLogged
               (std::vector<std::string>{"Loading Databases", "", "Reading Main Database", "Reading MW Database", "0"}));
 }
 
+TEST_F(DatabaseLoaderTest, AFolderWithAnAccentIsNamedRightInTheLogAndTheMessage) {
+    paths.CustomDbPath = env.dir.Write("Base \xC3\xA9/Custom.csv", "Bad,CUST,3,d,100,n,s\r\n"); // read by its own bytes
+    paths.MainDbPath = JoinPath(env.dir.Path(), "Base \xC3\xA9/Frequencies.kfd");
+    Load();
+
+    const std::string folder = env.dir.Path() + "/Base \xE9/";
+    const std::string text = folder + "Custom.csv has error on line 1 : Bad,CUST,3,d,100,n,s";
+    ASSERT_EQ(screen.systemBoxes.size(), 1u);
+    EXPECT_EQ(screen.systemBoxes[0].text, text);
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(lines[0].rfind("Error in " + folder + "Frequencies.kfd not found.  , ", 0), 0u) << lines[0];
+    EXPECT_EQ(lines[1].rfind("Error in Searching for " + folder + "Frequencies.kfd  , ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2].rfind("Error in " + text + ". Aborting.  , ", 0), 0u) << lines[2];
+}
+
 TEST_F(DatabaseLoaderTest, AFormatErrorEndsItsFileWithLogPromptAndMessageAndTheNextFileIsRead) {
     std::vector<std::string> custom = ProgramLines("C", 3);
     custom.insert(custom.begin(), {"# title", ""});
