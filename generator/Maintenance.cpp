@@ -59,7 +59,7 @@ void Maintenance::mnuSaveVorentixMemory_Click() {
     // A dump that cannot be written is logged and not reported as saved; when the file cannot be
     // made, the generator is not asked at all.
     const auto notSaved = [&] {
-        log_.LogError("mnuSaveVorentixMemory", path, std::strerror(errno));
+        log_.LogError("mnuSaveVorentixMemory", PathText(path), std::strerror(errno));
         screen_.ShowMessage("", kNotSaved, false);
     };
     std::ofstream file(path, std::ios::binary | std::ios::trunc);

@@ -10,6 +10,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "shell/Paths.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -38,7 +39,7 @@ void PosixSerialPort::Open(int comNumber) {
     if (path.empty()) Fail("no such port", 0);
 
     const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) Fail("cannot open " + path, errno);
+    if (fd < 0) Fail("cannot open " + PathText(path), errno);
     auto refuse = [&](const std::string& what) {
         const int error = errno;
         ::close(fd);
