@@ -17,6 +17,7 @@
 #include <QTextEdit>
 #include <algorithm>
 
+#include "shell/Paths.h"
 #include "ui/Look.h"
 #include "ui/MessageWindows.h"
 #include "ui/QtScreen.h"
@@ -279,7 +280,7 @@ void MainWindow::SetTitle(const std::string& title) { setWindowTitle(DisplayText
 void MainWindow::ApplySkin(const std::string& skinFile) {
     QFile file(FilePath(skinFile));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        log_.LogError("LoadSkin", skinFile, FromQString(file.errorString()));
+        log_.LogError("LoadSkin", PathText(skinFile), FromQString(file.errorString()));
         return;
     }
     const QString sheet = QString::fromUtf8(file.readAll());
