@@ -9,6 +9,7 @@
 #include <QTextEdit>
 #include <filesystem>
 
+#include "MainWindowRig.h"
 #include "WindowHelpers.h"
 #include "shell/Paths.h"
 #include "support/Recorders.h"
@@ -28,7 +29,7 @@ using test::Named;
 using test::WhenWaiting;
 
 // The main window with the editor installed, on a temporary application folder.
-class ProgramEditorTest : public ::testing::Test {
+class ProgramEditorTest : public ::testing::Test, protected test::MainWindowRig {
 protected:
     ProgramEditorTest() {
         state.folders = rig.folders;
@@ -49,14 +50,6 @@ protected:
     }
     QWidget* SaveButton() { return Named(*editor, "Image2"); }
 
-    test::TempErrorLog rig;
-    AppState state;
-    QtScreen screen;
-    ErrorLog log{state.folders, rig.clock, screen};
-    test::RecordingPromptPlayer player;
-    test::RecordingLauncher launcher;
-    Prompts prompts{state.folders, player, log};
-    MainWindow main{state, screen, log, prompts, launcher, [](int) {}};
     ProgramEditorWindow* editor = nullptr;
     std::vector<std::string> refreshed;
     QString question;

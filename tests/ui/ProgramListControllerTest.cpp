@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextEdit>
 
+#include "MainWindowRig.h"
 #include "WindowHelpers.h"
 #include "support/Recorders.h"
 #include "support/TempErrorLog.h"
@@ -22,7 +23,7 @@ namespace {
 
 // The main window with the program list installed over a small table; the controller's messages
 // go to a scripted screen.
-class ProgramListControllerTest : public ::testing::Test {
+class ProgramListControllerTest : public ::testing::Test, protected test::MainWindowRig {
 protected:
     ProgramListControllerTest() {
         state.folders = rig.folders;
@@ -60,15 +61,7 @@ protected:
     }
     const MainWindow::Controls& ui() { return main.ui(); }
 
-    test::TempErrorLog rig;
     test::ScriptedScreen scripted;
-    AppState state;
-    QtScreen screen;
-    ErrorLog log{state.folders, rig.clock, screen};
-    test::RecordingPromptPlayer player;
-    test::RecordingLauncher launcher;
-    Prompts prompts{state.folders, player, log};
-    MainWindow main{state, screen, log, prompts, launcher, [](int) {}};
     ProgramListController* controller = nullptr;
 };
 
