@@ -9,8 +9,6 @@ std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
 }
 } // namespace
 
-#include "support/Recorders.h"
-#include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -21,9 +19,8 @@ std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
-#include <filesystem>
 
+#include "TestInstallation.h"
 #include "WindowHelpers.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
@@ -37,7 +34,6 @@ namespace {
 
 using test::Named;
 using Rows = std::vector<std::string>;
-namespace fs = std::filesystem;
 
 constexpr const char* kFreqStrn = ":w12=57,";
 
@@ -52,19 +48,8 @@ void Prepare(MemorySlots& memory) {
 
 class SlotApplicationTest : public ::testing::Test {
 protected:
-    SlotApplicationTest() : before_(fs::current_path()), generator_(Options()) {
-        fs::current_path(install.Path());
-        install.Write("Frequencies.kfd", "");
-        setenv("VORENTIX_PORTS", generator_.PortEntry(3).c_str(), 1);
-        ApplicationOptions options;
-        options.lockPath = install.Path() + "/vorentix.lock";
-        options.player = &player;
-        options.launcher = &launcher;
-        options.endProcess = [](int) {};
-        app_ = std::make_unique<Application>(options);
-        unsetenv("VORENTIX_PORTS");
-    }
-    ~SlotApplicationTest() override { fs::current_path(before_); }
+    SlotApplicationTest()
+        : generator_(Options()), app_(installation.ApplicationWithGenerator(generator_.PortEntry(3))) {}
 
     static sim::Options Options() {
         sim::Options o;
@@ -88,13 +73,9 @@ protected:
     }
     QAction* Menu(const char* name) { return Named<QAction>(app_->Main(), name); }
 
-    test::TempDir install;
-    test::RecordingPromptPlayer player;
-    test::RecordingLauncher launcher;
+    test::TestInstallation installation; // first: the current folder while the rest lives
+    test::TempDir& install = installation.install;
     QStringList messages;
-
-private:
-    fs::path before_;
 
 protected:
     sim::Simulator generator_;

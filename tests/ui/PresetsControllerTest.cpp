@@ -1,5 +1,3 @@
-#include "support/Recorders.h"
-#include "support/TempDir.h"
 #include "tools/simulator/Simulator.h"
 
 #include <gtest/gtest.h>
@@ -11,9 +9,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <cstdlib>
-#include <filesystem>
 
+#include "TestInstallation.h"
 #include "WindowHelpers.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
@@ -27,26 +24,15 @@ namespace {
 
 using test::Named;
 using Rows = std::vector<std::string>;
-namespace fs = std::filesystem;
 
 // The whole application with a generator of the model on a pseudo-terminal as COM5.
 class PresetsApp {
 public:
-    explicit PresetsApp(int model) : before_(fs::current_path()), generator(Options(model)) {
-        fs::current_path(install.Path());
-        install.Write("Frequencies.kfd", "");
-        setenv("VORENTIX_PORTS", generator.PortEntry(5).c_str(), 1);
-        ApplicationOptions options;
-        options.lockPath = install.Path() + "/vorentix.lock";
-        options.player = &player;
-        options.launcher = &launcher;
-        options.endProcess = [](int) {};
-        app = std::make_unique<Application>(options);
-        unsetenv("VORENTIX_PORTS");
+    explicit PresetsApp(int model)
+        : generator(Options(model)), app(installation.ApplicationWithGenerator(generator.PortEntry(5))) {
         EXPECT_EQ(app->Start(), 0);
         OkWhenShown();
     }
-    ~PresetsApp() { fs::current_path(before_); }
 
     // The main window's own controls: other windows of it carry the same names ("Image1_1").
     static void Click(QWidget* control) { QTest::mouseClick(control, Qt::LeftButton); }
@@ -72,10 +58,7 @@ private:
         poll->start(5);
     }
 
-    fs::path before_;
-    test::TempDir install;
-    test::RecordingPromptPlayer player;
-    test::RecordingLauncher launcher;
+    test::TestInstallation installation; // first: the current folder while the rest lives
 
 public:
     sim::Simulator generator;

@@ -2,7 +2,10 @@
 // A temporary installation folder, current while it lives, and the options of an application that
 // runs in it with recording doubles of the prompt player and the launcher.
 
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <string>
 
 #include "support/Recorders.h"
 #include "support/TempDir.h"
@@ -24,6 +27,16 @@ public:
         options.launcher = &launcher;
         options.endProcess = [](int) {};
         return options;
+    }
+
+    // An application of this installation (its main database present) whose port list holds the
+    // given VORENTIX_PORTS entry, as a simulated generator prints it; the environment is left as it was.
+    std::unique_ptr<Application> ApplicationWithGenerator(const std::string& portEntry) {
+        install.Write("Frequencies.kfd", "");
+        setenv("VORENTIX_PORTS", portEntry.c_str(), 1);
+        auto app = std::make_unique<Application>(Options());
+        unsetenv("VORENTIX_PORTS");
+        return app;
     }
 
     TempDir install;
