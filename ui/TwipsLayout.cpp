@@ -65,9 +65,15 @@ void TwipsLayout::setGeometry(const QRect& rect) {
     const auto y = [&](int twips) { return rect.y() + static_cast<int>(std::lround(twips / kTwipsPerPixel * sy)); };
     for (const Entry& entry : entries_) {
         const QRect& t = entry.twips;
-        entry.item->setGeometry(QRect(QPoint(x(t.left()), y(t.top())),
-                                      QPoint(x(t.left() + t.width()) - 1, y(t.top() + t.height()) - 1)));
+        const QRect place(QPoint(x(t.left()), y(t.top())),
+                          QPoint(x(t.left() + t.width()) - 1, y(t.top() + t.height()) - 1));
         QWidget* widget = entry.item->widget();
+        // A control fills its place: a line box or a push button would otherwise keep the height of its
+        // own size hint, centred in the place.
+        if (widget)
+            widget->setGeometry(place);
+        else
+            entry.item->setGeometry(place);
         if (!entry.scalesFont || !widget) continue;
         QFont font = entry.font;
         font.setPixelSize(std::max(1, static_cast<int>(std::lround(entry.font.pointSizeF() * kPixelsPerPoint * scale_))));

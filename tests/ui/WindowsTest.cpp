@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
@@ -26,29 +27,36 @@ namespace {
 using test::Named;
 using test::WhenWaiting;
 
+// Every control fills its place, line boxes and push buttons too, whose own size hints are smaller.
 TEST(TwipsLayout, PlacesByTwipsAndScalesPlacesAndFontsWithTheWindow) {
     QWidget window;
     auto* layout = new TwipsLayout(&window, 3000, 1500);
     auto* label = new QLabel(&window);
     auto* picture = new QWidget(&window);
+    auto* box = new QLineEdit(&window);
+    auto* button = new QPushButton(QStringLiteral("OK"), &window);
     layout->Place(label, 300, 150, 1500, 750, ArialFont(15.6));
     layout->Place(picture, 1800, 0, 1200, 1500);
+    layout->Place(box, 0, 900, 1500, 600, ArialFont(15.6));
+    layout->Place(button, 1500, 900, 300, 600, ArialFont(15.6));
     EXPECT_EQ(layout->DesignSize(), QSize(200, 100));
 
     const struct {
         QSize window;
-        QRect label, picture;
+        QRect label, picture, box, button;
         int fontPixels; // 15.6 pt is 20.8 px at 96 dpi
     } cases[] = {
-        {{200, 100}, {20, 10, 100, 50}, {120, 0, 80, 100}, 21},
-        {{400, 200}, {40, 20, 200, 100}, {240, 0, 160, 200}, 42},
-        {{100, 50}, {10, 5, 50, 25}, {60, 0, 40, 50}, 10},
+        {{200, 100}, {20, 10, 100, 50}, {120, 0, 80, 100}, {0, 60, 100, 40}, {100, 60, 20, 40}, 21},
+        {{400, 200}, {40, 20, 200, 100}, {240, 0, 160, 200}, {0, 120, 200, 80}, {200, 120, 40, 80}, 42},
+        {{100, 50}, {10, 5, 50, 25}, {60, 0, 40, 50}, {0, 30, 50, 20}, {50, 30, 10, 20}, 10},
     };
     for (const auto& c : cases) {
         window.resize(c.window);
         layout->setGeometry(QRect(QPoint(0, 0), c.window));
         EXPECT_EQ(label->geometry(), c.label) << c.window.width();
         EXPECT_EQ(picture->geometry(), c.picture) << c.window.width();
+        EXPECT_EQ(box->geometry(), c.box) << c.window.width();
+        EXPECT_EQ(button->geometry(), c.button) << c.window.width();
         EXPECT_EQ(label->font().pixelSize(), c.fontPixels) << c.window.width();
     }
 }
