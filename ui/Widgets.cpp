@@ -117,26 +117,84 @@ void CentreOnOwner(QWidget* window) {
     window->move(frame.topLeft());
 }
 
-int FittingLabel::Flags() const { return static_cast<int>(alignment()) | (wordWrap() ? Qt::TextWordWrap : 0); }
+namespace {
+
+// The pieces of a line between the places where it may break: after a blank, or after a path
+// separator that is not followed by a blank.
+QStringList BreakablePieces(const QString& line) {
+    QStringList pieces;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line[i];
+        const bool last = i + 1 == line.size();
+        if (last || c == QLatin1Char(' ') ||
+            ((c == QLatin1Char('/') || c == QLatin1Char('\\')) && line[i + 1] != QLatin1Char(' '))) {
+            pieces << line.mid(start, i + 1 - start);
+            start = i + 1;
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+QString WrapAtBlanksAndSeparators(const QString& text, const QFontMetrics& metrics, int width) {
+    QStringList lines;
+    const auto fits = [&](const QString& line) { return metrics.horizontalAdvance(line.trimmed()) <= width; };
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QString line;
+        for (QString piece : BreakablePieces(paragraph)) {
+            if (fits(line + piece)) {
+                line += piece;
+                continue;
+            }
+            if (!line.trimmed().isEmpty()) lines << line.trimmed();
+            line.clear();
+            // A piece wider than the whole line: as many characters as fit, then the rest.
+            while (!fits(piece)) {
+                qsizetype n = 1;
+                while (n < piece.size() && fits(piece.left(n + 1))) ++n;
+                lines << piece.left(n);
+                piece.remove(0, n);
+            }
+            line = piece;
+        }
+        lines << line.trimmed();
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString FittingLabel::Wrap(const QFont& font) const {
+    if (!wordWrap()) return text();
+    return WrapAtBlanksAndSeparators(text(), QFontMetrics(font), contentsRect().width());
+}
 
 QFont FittingLabel::FittedFont() const {
     QFont fitted = font();
     const QRect place = contentsRect();
     const int full = QFontInfo(fitted).pixelSize();
-    for (int pixels = full; pixels > full / 2; --pixels) {
+    // Smaller until all of it fits; a text that fits nowhere is written at the smallest size.
+    constexpr int kSmallest = 6;
+    for (int pixels = full; pixels >= std::min(full, kSmallest); --pixels) {
         fitted.setPixelSize(pixels);
-        const QRect needed = QFontMetrics(fitted).boundingRect(place, Flags(), text());
+        const QRect needed =
+            QFontMetrics(fitted).boundingRect(place, static_cast<int>(alignment()), Wrap(fitted));
         if (needed.width() <= place.width() && needed.height() <= place.height()) break;
     }
     return fitted;
 }
 
+QString FittingLabel::WrappedText() const { return Wrap(FittedFont()); }
+
 void FittingLabel::paintEvent(QPaintEvent* event) {
     if (textFormat() == Qt::RichText || text().isEmpty()) return QLabel::paintEvent(event);
     QPainter painter(this);
     drawFrame(&painter);
-    painter.setFont(FittedFont());
-    style()->drawItemText(&painter, contentsRect(), Flags(), palette(), isEnabled(), text(), foregroundRole());
+    const QFont fitted = FittedFont();
+    painter.setFont(fitted);
+    painter.setClipRect(contentsRect()); // never over a neighbouring control
+    style()->drawItemText(&painter, contentsRect(), static_cast<int>(alignment()), palette(), isEnabled(),
+                          Wrap(fitted), foregroundRole());
 }
 
 } // namespace vx

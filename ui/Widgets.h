@@ -37,21 +37,27 @@ private:
 };
 
 // A label of fixed place that shows all of a text longer than the place was drawn for (a message
-// with a deep folder path): it writes such a text smaller, down to half its size, instead of
-// cutting lines off.
+// with a deep folder path): it writes such a text smaller instead of cutting lines off. Lines break
+// at blanks, or after a path separator inside a long path, never at a hyphen of a name.
 class FittingLabel final : public QLabel {
     Q_OBJECT
 public:
     using QLabel::QLabel;
     // The font in which the text is drawn now.
     QFont FittedFont() const;
+    // The text as drawn now, one line per line.
+    QString WrappedText() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    int Flags() const;
+    QString Wrap(const QFont& font) const;
 };
+
+// Breaks text into lines no wider than width: at blanks, else after "/" or "\\"; a piece that is
+// still too wide is broken where it must. Line feeds in the text are kept.
+QString WrapAtBlanksAndSeparators(const QString& text, const QFontMetrics& metrics, int width);
 
 class TwipsLayout;
 

@@ -97,8 +97,9 @@ TEST_F(ScreenTest, ShowMessageShowsOneFaceAndWaitsForOk) {
     }
 }
 
-// A message with a deep folder path needs more lines than its place holds: all of it shows, smaller;
-// a short one keeps the design size; markup in a program name is shown as typed.
+// A message with a deep folder path needs more lines than its place holds: all of it shows, smaller,
+// broken at blanks and path separators, never at the hyphen of a folder name; a short one keeps the
+// design size; markup in a program name is shown as typed.
 TEST_F(ScreenTest, AMessageShowsAllOfALongTextAndNoMarkup) {
     const std::string path = "/home/operator/Applications/Quarel/Vorentix-Controller-Installation/Firmware_v1/"
                              "KvorUpdate20220704.exe";
@@ -108,6 +109,9 @@ TEST_F(ScreenTest, AMessageShowsAllOfALongTextAndNoMarkup) {
     } cases[] = {
         {"Programs successfully loaded", false},
         {"This firmware updater is a Windows program and cannot run here:\r\n" + path, true},
+        {"No PDF viewer found for /home/operator/Applications/Quarel/Vorentix-Controller-Installation/"
+         "Vorentix-Instructions.pdf",
+         false},
         {"Are you sure you want to delete <b>Bold</b>?", false},
     };
     for (const auto& c : cases) {
@@ -115,11 +119,13 @@ TEST_F(ScreenTest, AMessageShowsAllOfALongTextAndNoMarkup) {
             auto* label = Named<FittingLabel>(screen.Message(), "Label1");
             const QFont fitted = label->FittedFont();
             const QRect place = label->contentsRect();
-            const QRect needed = QFontMetrics(fitted).boundingRect(place, int(label->alignment()) | Qt::TextWordWrap,
-                                                                   label->text());
+            const QString wrapped = label->WrappedText();
+            const QRect needed = QFontMetrics(fitted).boundingRect(place, int(label->alignment()), wrapped);
             EXPECT_LE(needed.height(), place.height()) << c.text;
             EXPECT_LE(needed.width(), place.width()) << c.text;
             EXPECT_EQ(fitted.pixelSize() < label->font().pixelSize(), c.smaller) << c.text;
+            for (const QString& line : wrapped.split(QLatin1Char('\n')))
+                EXPECT_FALSE(line.endsWith(QLatin1Char('-'))) << line.toStdString();
             EXPECT_EQ(label->textFormat(), Qt::PlainText);
             Named<QPushButton>(screen.Message(), "Command1")->click();
         });
@@ -128,6 +134,30 @@ TEST_F(ScreenTest, AMessageShowsAllOfALongTextAndNoMarkup) {
 }
 
 // A message shown while another waits takes the same window and slot: one OK ends both.
+// Lines break after blanks or path separators; a piece wider than a line is cut where it must; the
+// text's own line feeds stay; no character is lost or added but the blanks at the breaks.
+TEST(WrapAtBlanksAndSeparators, BreaksOnlyWhereAPathOrSentenceMay) {
+    const QFontMetrics metrics(ArialFont(15.6));
+    const auto width = [&](const char* text) { return metrics.horizontalAdvance(QString::fromLatin1(text)); };
+    const struct {
+        const char* text;
+        int width;
+        QStringList lines;
+    } cases[] = {
+        {"open /opt/Vorentix-Controller/Guide.pdf", width("open /opt/Vorentix-Cont"),
+         {"open /opt/", "Vorentix-Controller/", "Guide.pdf"}},
+        {"open /opt/Vorentix-Controller/Guide.pdf", width("open /opt/Vorentix-Controller/"),
+         {"open /opt/Vorentix-Controller/", "Guide.pdf"}},
+        {"first line\nsecond", width("first line second"), {"first line", "second"}},
+        {"a ABCDEFGH", width("ABCD"), {"a", "ABCD", "EFGH"}},
+        {"C:\\Vorentix\\Data\\Error.log", width("C:\\Vorentix\\Data\\"), {"C:\\Vorentix\\Data\\", "Error.log"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(WrapAtBlanksAndSeparators(QString::fromLatin1(c.text), metrics, c.width).split(QLatin1Char('\n')),
+                  c.lines)
+            << c.text;
+}
+
 TEST_F(ScreenTest, OneOkEndsNestedMessages) {
     int returned = 0;
     WhenWaiting([&] {
