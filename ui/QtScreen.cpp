@@ -1,7 +1,12 @@
 #include "ui/QtScreen.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
+#include <QFontMetrics>
+#include <QGridLayout>
+#include <QIcon>
 #include <QMessageBox>
+#include <QSpacerItem>
 #include <QProgressBar>
 
 #include "ui/Look.h"
@@ -9,6 +14,12 @@
 #include "ui/QtText.h"
 
 namespace vx {
+namespace {
+
+// Room that a title bar takes besides its text: the window icon and the window buttons.
+constexpr int kTitleBarButtons = 160;
+
+} // namespace
 
 QtScreen::QtScreen()
     : message_(new MsgForm), splash_(new SplashForm(false)), splashProgress_(new SplashForm(true)) {}
@@ -51,6 +62,17 @@ template <class Done> void QtScreen::WaitUntil(Done done) {
 void QtScreen::SystemMessageBox(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, DisplayText(title), DisplayText(text), QMessageBox::Ok, owner_);
     box.setObjectName("SystemMessageBox");
+    // The style's stock picture on OK clashes with every other window of the application.
+    for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
+    // The box sizes itself by its text; a longer title ("Please use the 'OK' button to exit.") must
+    // not be cut by the window frame, which also carries the window buttons.
+    if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+        QFont titleFont = box.font();
+        titleFont.setBold(true);
+        const int titleWidth = QFontMetrics(titleFont).horizontalAdvance(box.windowTitle()) + kTitleBarButtons;
+        grid->addItem(new QSpacerItem(titleWidth, 0, QSizePolicy::Fixed, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                      grid->columnCount());
+    }
     box.exec();
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
@@ -156,6 +157,24 @@ TEST(WrapAtBlanksAndSeparators, BreaksOnlyWhereAPathOrSentenceMay) {
         EXPECT_EQ(WrapAtBlanksAndSeparators(QString::fromLatin1(c.text), metrics, c.width).split(QLatin1Char('\n')),
                   c.lines)
             << c.text;
+}
+
+// The system's box: no stock picture on its button, and wide enough for the whole of its title.
+TEST_F(ScreenTest, TheSystemMessageBoxShowsItsWholeTitleAndNoStockIcons) {
+    const QString title = QStringLiteral("Please use the 'OK' button to exit.");
+    bool seen = false;
+    WhenWaiting([&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        seen = true;
+        QFont titleFont = box->font();
+        titleFont.setBold(true);
+        EXPECT_GT(box->width(), QFontMetrics(titleFont).horizontalAdvance(title) + 100);
+        for (QAbstractButton* button : box->buttons()) EXPECT_TRUE(button->icon().isNull());
+        box->accept();
+    });
+    screen.SystemMessageBox("Vorentix is already running.", title.toStdString());
+    EXPECT_TRUE(seen);
 }
 
 TEST_F(ScreenTest, OneOkEndsNestedMessages) {
