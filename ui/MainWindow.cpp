@@ -52,6 +52,9 @@ MainWindow::MainWindow(AppState& state, QtScreen& screen, ErrorLog& log, Prompts
     BuildControls();
     BuildMenus();
     layout()->setSizeConstraint(QLayout::SetFixedSize); // a fixed border
+    // ... which the window manager must not offer to maximise.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     FitToScreen();
     connect(qApp, &QGuiApplication::commitDataRequest, this, [this] { sessionEnding_ = true; });
 }

@@ -1,6 +1,8 @@
 #include "ui/TestReportWindow.h"
 
 #include <QCoreApplication>
+#include <QIcon>
+#include <QPixmap>
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,6 +17,10 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Window
     InitArtwork();
     setObjectName("TestReport");
     setWindowTitle(QStringLiteral("Test Report"));
+    // The report has no window icon; without one of its own the window would show the application's.
+    QPixmap none(16, 16);
+    none.fill(Qt::transparent);
+    setWindowIcon(QIcon(none));
     UseTextColour(this);
     auto* layout = new TwipsLayout(this, 5712, 4644);
     auto* background = new Picture(Artwork("window.svg"), false, this);

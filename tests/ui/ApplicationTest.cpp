@@ -96,6 +96,10 @@ TEST_F(ApplicationTest, StartsInAnInstallationFolder) {
     MainWindow& main = App().Main();
     EXPECT_TRUE(main.isVisible());
     EXPECT_EQ(main.windowTitle(), QStringLiteral("Quarel Vorentix 20260820"));
+    // A fixed border: the window can be minimised and closed, not maximised.
+    EXPECT_FALSE(main.windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(main.windowFlags().testFlag(Qt::WindowMinimizeButtonHint));
+    EXPECT_TRUE(main.windowFlags().testFlag(Qt::WindowCloseButtonHint));
     const char* captions[4] = {"Blood Purifier\n120 Minutes", "Zapper\n63 Minutes", "High Power\nCable",
                                "Low Power\nCable"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(main.ui().Label6[i]->text(), QString::fromLatin1(captions[i]));

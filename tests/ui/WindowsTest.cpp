@@ -242,6 +242,11 @@ TEST_F(ScreenTest, TheProgressBarIsTheCallers) {
 
 TEST(TestReportWindow, RowsCarryTheirMarksAndOkHidesTheWindow) {
     TestReportWindow report;
+    // No window icon, not even the application's.
+    const QImage icon = report.windowIcon().pixmap(16, 16).toImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(icon.isNull());
+    for (int y = 0; y < icon.height(); ++y)
+        for (int x = 0; x < icon.width(); ++x) EXPECT_EQ(qAlpha(icon.pixel(x, y)), 0);
     const struct {
         TestReportWindow::Row row;
         const char* caption;
