@@ -13,6 +13,14 @@ namespace vx {
 namespace {
 constexpr StatusWindow kSplash = StatusWindow::Splash;
 constexpr int kCountStep = 100;
+// Characters of a refused line that its message and log line show; a line of megabytes would
+// freeze the message box and bloat the log.
+constexpr std::size_t kShownLineLength = 300;
+
+std::string ShownLine(const std::string& line) {
+    if (line.size() <= kShownLineLength) return line;
+    return line.substr(0, kShownLineLength) + "...";
+}
 
 struct Database {
     const std::string ShellState::*path;
@@ -85,7 +93,8 @@ private:
     }
 
     void ReportFormatError(const std::string& path, long lineNumber, const std::string& line) {
-        const std::string text = PathText(path) + " has error on line " + std::to_string(lineNumber) + " : " + line;
+        const std::string text =
+            PathText(path) + " has error on line " + std::to_string(lineNumber) + " : " + ShownLine(line);
         s_.log.LogNote(text + ". Aborting.");
         s_.prompts.PlaySound("DatabaseError.mp3");
         s_.screen.SystemMessageBox(text, "Error in Database");

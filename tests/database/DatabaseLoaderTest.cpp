@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 
 #include "shell/Paths.h"
@@ -151,6 +152,31 @@ TEST_F(DatabaseLoaderTest, AFormatErrorEndsItsFileWithLogPromptAndMessageAndTheN
     const std::string prompt = JoinPath(env.folders.SoundsDir, "DatabaseError.mp3");
     EXPECT_EQ(player.started, (std::vector<std::string>{prompt, prompt}));
     EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+}
+
+// A refused line of any length shows and logs at most its first 300 characters, then "...".
+TEST_F(DatabaseLoaderTest, AHugeRefusedLineIsShownCut) {
+    const std::string head = "Bad,CUST,3,d," + std::string(287, 'x'); // 300 characters
+    const struct {
+        std::string line, shown;
+    } cases[] = {
+        {head, head},
+        {head + "y", head + "..."},
+        {head + std::string(10'000'000, 'y'), head + "..."},
+    };
+    for (const auto& c : cases) {
+        screen.systemBoxes.clear();
+        std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
+        env.dir.Write("Custom.csv", "\"Good\",CUST,3,\"d\", \"1\",,,180\r\n" + c.line + "\r\n");
+        Load();
+        const std::string text = paths.CustomDbPath + " has error on line 2 : " + c.shown;
+        ASSERT_EQ(screen.systemBoxes.size(), 1u);
+        EXPECT_EQ(screen.systemBoxes[0].text, text);
+        const auto lines = env.Lines();
+        ASSERT_EQ(lines.size(), 3u); // and the two notes of the missing main database
+        EXPECT_EQ(lines[2].rfind("Error in " + text + ". Aborting.  , ", 0), 0u) << lines[2].substr(0, 400);
+        EXPECT_LT(lines[2].size(), 500u);
+    }
 }
 
 TEST_F(DatabaseLoaderTest, TheWindowStaysHiddenAfterAFormatErrorWhileTheRestIsRead) {
