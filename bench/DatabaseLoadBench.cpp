@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/SyntheticInstallation.h"
 #include "cipher/EncryptDecrypt.h"
 #include "database/DatabaseLoader.h"
 #include "database/LineFile.h"
@@ -20,27 +21,6 @@ namespace {
 using namespace vx;
 
 constexpr int kPrograms = 20000;
-
-class QuietScreen final : public Screen {
-public:
-    void SystemMessageBox(const std::string&, const std::string&) override {}
-    void ShowMessage(const std::string&, const std::string&, bool) override {}
-    std::string AskYesNo(const std::string&, Face) override { return "No"; }
-    void SetStatusLine(StatusWindow, int, const std::string&) override {}
-    void ShowStatus(StatusWindow) override {}
-    void HideStatus(StatusWindow) override {}
-    void SetProgress(int, int, int) override {}
-    void SetProgressVisible(bool) override {}
-    std::string ReplySlot(StatusWindow) override { return ""; }
-    void SetReplySlot(StatusWindow, const std::string&) override {}
-    void DoEvents() override {}
-};
-
-class SilentPlayer final : public PromptPlayer {
-public:
-    void Start(const std::string&) override {}
-    void Release() override {}
-};
 
 // An installation folder with the main database, written once for every run of the benchmarks.
 struct Installation {
@@ -78,10 +58,10 @@ Installation& TheInstallation() {
 
 void BM_LoadDatabases(benchmark::State& st) {
     Installation& inst = TheInstallation();
-    QuietScreen screen;
+    bench::QuietScreen screen;
     SystemClock clock;
     ErrorLog log(inst.state.folders, clock, screen);
-    SilentPlayer player;
+    bench::SilentPlayer player;
     Prompts prompts(inst.state.folders, player, log);
     ProgramTable programs;
     for (auto _ : st) {

@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "cipher/RndCrypt.h"
+#include "database/ProgramTable.h"
 #include "support/TempDir.h"
+#include "tools/kfdtool/SyntheticDatabase.h"
 
 namespace vx {
 namespace {
@@ -107,6 +109,35 @@ TEST(KfdTool, RefusesWrongArgumentsAndMissingFiles) {
     EXPECT_EQ(RunTool({}, log), 2);
     EXPECT_EQ(RunTool({"scramble", "a", "b"}, log), 2);
     EXPECT_EQ(RunTool({"encipher", dir.Path() + "/missing.txt", dir.Path() + "/out.kfd"}, log), 3);
+    EXPECT_EQ(RunTool({"synth", "many", dir.Path() + "/out.kfd"}, log), 2);
+}
+
+// Every line after the title is a program of the table, so a load of n programs holds n.
+TEST(SyntheticDatabase, IsATitleAndProgramLinesTheSameForTheSameSeed) {
+    const auto lines = kfd::SyntheticDatabase(300);
+    ASSERT_EQ(lines.size(), 301u);
+    EXPECT_TRUE(IsCommentLine(lines[0]));
+    for (std::size_t n = 1; n < lines.size(); ++n) {
+        EXPECT_FALSE(IsCommentLine(lines[n]) || IsRangeLine(lines[n])) << lines[n];
+        auto fields = SplitProgramLine(lines[n]);
+        ASSERT_TRUE(fields) << lines[n];
+        const auto record = MakeProgramRecord(std::move(*fields));
+        ASSERT_TRUE(record) << lines[n];
+        EXPECT_TRUE(record->Name().ends_with(" " + std::to_string(n))) << lines[n];
+    }
+    EXPECT_EQ(kfd::SyntheticDatabase(300), lines);
+    EXPECT_NE(kfd::SyntheticDatabase(300, kfd::kSyntheticSeed + 1), lines);
+}
+
+TEST(KfdTool, SynthWritesTheSyntheticDatabaseEnciphered) {
+    TempDir dir;
+    const std::string log = dir.Path() + "/log.txt";
+    ASSERT_EQ(RunTool({"synth", "20", dir.Path() + "/db.kfd"}, log), 0) << dir.Read("log.txt");
+    const auto lines = CrLfLines(dir.Read("db.kfd"));
+    const auto plain = kfd::SyntheticDatabase(20);
+    ASSERT_EQ(lines.size(), plain.size());
+    RndCrypt crypt;
+    for (std::size_t i = 0; i < lines.size(); ++i) EXPECT_EQ(crypt.DecryptLine(lines[i]), plain[i]);
 }
 
 } // namespace

@@ -1,13 +1,17 @@
 // kfdtool encipher|decipher INPUT OUTPUT
+// kfdtool synth COUNT OUTPUT
 // Enciphers a plain Windows-1252 text file into RC3 v3 lines, one per line, or deciphers such a
 // file back. The output is written only when every line succeeded; its lines end with CR LF.
+// synth writes the enciphered synthetic main database of COUNT programs, for measuring.
 
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <iterator>
 #include <string>
 
 #include "tools/kfdtool/KfdFile.h"
+#include "tools/kfdtool/SyntheticDatabase.h"
 
 namespace {
 
@@ -16,7 +20,7 @@ constexpr int kUsage = 2;
 constexpr int kNoFile = 3;
 
 int Usage() {
-    std::cerr << "usage: kfdtool encipher|decipher INPUT OUTPUT\n";
+    std::cerr << "usage: kfdtool encipher|decipher INPUT OUTPUT\n       kfdtool synth COUNT OUTPUT\n";
     return kUsage;
 }
 
@@ -25,15 +29,23 @@ int Usage() {
 int main(int argc, char** argv) {
     if (argc != 4) return Usage();
     const std::string mode = argv[1];
-    if (mode != "encipher" && mode != "decipher") return Usage();
-    const bool encrypt = mode == "encipher";
+    if (mode != "encipher" && mode != "decipher" && mode != "synth") return Usage();
+    const bool encrypt = mode != "decipher";
 
-    std::ifstream in(argv[2], std::ios::binary);
-    if (!in) {
-        std::cerr << "kfdtool: cannot read " << argv[2] << "\n";
-        return kNoFile;
+    std::string contents;
+    if (mode == "synth") {
+        char* end = nullptr;
+        const unsigned long count = std::strtoul(argv[2], &end, 10);
+        if (*end != '\0' || end == argv[2]) return Usage();
+        for (const std::string& line : vx::kfd::SyntheticDatabase(count)) contents += line + "\n";
+    } else {
+        std::ifstream in(argv[2], std::ios::binary);
+        if (!in) {
+            std::cerr << "kfdtool: cannot read " << argv[2] << "\n";
+            return kNoFile;
+        }
+        contents.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
-    const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 
     vx::LineCrypt crypt;
     std::string result;

@@ -1,0 +1,62 @@
+// A main database of the size real installations grow to: 100,000 synthetic programs loaded with
+// the window system's turns going to a screen that does nothing, and beside it OpenSSL deciphering
+// and checking the same lines on one thread, the yardstick of the load; then the program list's
+// fill over the loaded table for a common word, a rare word, wildcard patterns and everything.
+
+#include <benchmark/benchmark.h>
+
+#include "bench/SyntheticInstallation.h"
+#include "database/ProgramList.h"
+
+#ifdef VORENTIX_BENCH_OPENSSL
+#include "bench/OpenSslLines.h"
+#endif
+
+namespace {
+
+using namespace vx;
+using bench::TheSyntheticInstallation;
+
+void BM_ScaleLoadDatabases(benchmark::State& st) {
+    bench::QuietScreen screen;
+    bench::MeasureLoad(st, screen);
+}
+BENCHMARK(BM_ScaleLoadDatabases)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+#ifdef VORENTIX_BENCH_OPENSSL
+void BM_ScaleDecipherOpenSsl(benchmark::State& st) {
+    const bench::SyntheticInstallation& inst = TheSyntheticInstallation();
+    const auto keys = bench::BuildKeys();
+    if (!keys) return st.SkipWithError("the key-set file of the build cannot be read");
+    bench::OpenSslLines openssl(*keys);
+    if (!openssl.Ready()) return st.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
+    for (auto _ : st) {
+        std::size_t failed = 0;
+        for (const std::string& line : inst.lines) {
+            std::string text;
+            if (!openssl.Decipher(line, text)) ++failed;
+            benchmark::DoNotOptimize(text);
+        }
+        if (failed != 0) return st.SkipWithError("OpenSSL did not decipher every line");
+    }
+}
+BENCHMARK(BM_ScaleDecipherOpenSsl)->Unit(benchmark::kMillisecond)->UseRealTime();
+#endif
+
+void BM_ScaleFillProgramList(benchmark::State& st, const char* search) {
+    ProgramTable table = TheSyntheticInstallation().Table();
+    ProgramListMap map;
+    vx::FillProgramList(table, search, map, nullptr); // the first fill also trims the frequencies
+    for (auto _ : st) {
+        auto view = vx::FillProgramList(table, search, map, nullptr);
+        benchmark::DoNotOptimize(view);
+    }
+    st.counters["rows"] = map.ListRowCount;
+}
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, Everything, "")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, CommonWord, "Chineenar")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, RareWord, "zoarol")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, Wildcard, "*zo?rol*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, WildcardDigit, "*chi*#*")->Unit(benchmark::kMillisecond);
+
+} // namespace
