@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
 
 #include "cipher/Codecs.h"
@@ -14,13 +15,13 @@ namespace {
 const char* const kBase64Source = "modWB6Core.WB6_Base64Decode";
 
 std::array<std::int16_t, 256> g_Base64Values{};
-bool g_Base64Ready = false;
+std::once_flag g_Base64Ready; // threads loading two table sets at once fill the tables once
 
 // The CRC-32 table (slice 0), and seven more derived from it that take eight bytes a step (slicing
 // by eight: the same CRC without waiting on a lookup for every byte of the 217,088 of a table set).
 std::array<std::array<std::uint32_t, 256>, 8> g_Crc32Slices{};
 std::array<std::uint32_t, 256>& g_Crc32Table = g_Crc32Slices[0];
-bool g_Crc32Ready = false;
+std::once_flag g_Crc32Ready;
 
 void RequireRange(const Bytes& bytes, std::size_t start, std::size_t count) {
     if (start > bytes.size() || count > bytes.size() - start)
@@ -30,17 +31,17 @@ void RequireRange(const Bytes& bytes, std::size_t start, std::size_t count) {
 } // namespace
 
 void WB6_InitBase64Table() {
-    if (g_Base64Ready) return;
-    g_Base64Values.fill(-1);
-    for (int v = 0; v < 26; ++v) {
-        g_Base64Values['A' + v] = static_cast<std::int16_t>(v);
-        g_Base64Values['a' + v] = static_cast<std::int16_t>(26 + v);
-    }
-    for (int v = 0; v < 10; ++v) g_Base64Values['0' + v] = static_cast<std::int16_t>(52 + v);
-    g_Base64Values['+'] = 62;
-    g_Base64Values['/'] = 63;
-    g_Base64Values['='] = 0;
-    g_Base64Ready = true;
+    std::call_once(g_Base64Ready, [] {
+        g_Base64Values.fill(-1);
+        for (int v = 0; v < 26; ++v) {
+            g_Base64Values['A' + v] = static_cast<std::int16_t>(v);
+            g_Base64Values['a' + v] = static_cast<std::int16_t>(26 + v);
+        }
+        for (int v = 0; v < 10; ++v) g_Base64Values['0' + v] = static_cast<std::int16_t>(52 + v);
+        g_Base64Values['+'] = 62;
+        g_Base64Values['/'] = 63;
+        g_Base64Values['='] = 0;
+    });
 }
 
 Bytes WB6_Base64Decode(std::string_view text) {
@@ -80,18 +81,18 @@ Bytes WB6_Base64Decode(std::string_view text) {
 }
 
 void WB6_InitCrc32Table() {
-    if (g_Crc32Ready) return;
-    for (std::uint32_t n = 0; n < 256; ++n) {
-        std::uint32_t c = n;
-        for (int k = 0; k < 8; ++k) c = (c & 1) ? (WB6_ShiftRight1(c) ^ 0xEDB88320u) : WB6_ShiftRight1(c);
-        g_Crc32Table[n] = c;
-    }
-    for (std::size_t k = 1; k < g_Crc32Slices.size(); ++k)
-        for (std::size_t n = 0; n < 256; ++n) {
-            const std::uint32_t c = g_Crc32Slices[k - 1][n];
-            g_Crc32Slices[k][n] = WB6_ShiftRight8(c) ^ g_Crc32Table[c & 0xFFu];
+    std::call_once(g_Crc32Ready, [] {
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k) c = (c & 1) ? (WB6_ShiftRight1(c) ^ 0xEDB88320u) : WB6_ShiftRight1(c);
+            g_Crc32Table[n] = c;
         }
-    g_Crc32Ready = true;
+        for (std::size_t k = 1; k < g_Crc32Slices.size(); ++k)
+            for (std::size_t n = 0; n < 256; ++n) {
+                const std::uint32_t c = g_Crc32Slices[k - 1][n];
+                g_Crc32Slices[k][n] = WB6_ShiftRight8(c) ^ g_Crc32Table[c & 0xFFu];
+            }
+    });
 }
 
 std::uint32_t WB6_Crc32(const Bytes& bytes, std::size_t start, std::size_t count) {

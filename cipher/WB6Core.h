@@ -2,9 +2,11 @@
 // The table-driven 16-byte block cipher. Its keys exist only folded into three table sets that the
 // table generator writes at build time; this module loads, checks and runs them.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,7 +57,8 @@ enum class WB6Direction {
 };
 
 // One table set: loaded and checked on the first block, read-only afterwards. A failed load leaves
-// the set unloaded, so every later block repeats the whole load.
+// the set unloaded, so every later block repeats the whole load. Threads may share a set: one of
+// them loads it while the others wait.
 class WB6TableSet {
 public:
     using TextSource = std::function<std::string()>;
@@ -65,7 +68,7 @@ public:
 
     // Raises 2810, 2811 (table text) and 2820 (blob corrupt or of another set).
     void EnsureReady();
-    bool Ready() const noexcept { return m_Ready; }
+    bool Ready() const noexcept { return m_Ready.load(std::memory_order_acquire); }
 
     // Runs the block function; in and out may be the same block.
     void Block(const Block16& in, Block16& out);
@@ -80,7 +83,8 @@ private:
     TextSource m_Text;
     std::vector<std::uint32_t> m_RoundTables;
     std::vector<std::uint8_t> m_FinalTable;
-    bool m_Ready = false;
+    std::mutex m_Loading;
+    std::atomic<bool> m_Ready = false;
 };
 
 // Runs the block function on the 16 bytes of inputHex and compares the result with expectedHex in

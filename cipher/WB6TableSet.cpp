@@ -15,7 +15,9 @@ WB6TableSet::WB6TableSet(std::string tag, WB6Direction direction, std::string er
       m_Text(std::move(text)) {}
 
 void WB6TableSet::EnsureReady() {
-    if (m_Ready) return;
+    if (Ready()) return;
+    const std::lock_guard lock(m_Loading);
+    if (Ready()) return;
     Bytes blob = WB6_Base64Decode(m_Text());
     const bool valid = blob.size() == kWB6BlobSize &&
                        std::memcmp(blob.data(), m_Tag.data(), 4) == 0 && blob[4] == kWB6Format &&
@@ -31,7 +33,7 @@ void WB6TableSet::EnsureReady() {
     std::memcpy(m_RoundTables.data(), blob.data() + kWB6HeaderSize, 4 * kWB6RoundTableWords);
     m_FinalTable.assign(blob.begin() + kWB6FinalTableOffset, blob.end());
     WB6_WipeBytes(blob);
-    m_Ready = true;
+    m_Ready.store(true, std::memory_order_release);
 }
 
 namespace {
