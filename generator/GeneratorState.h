@@ -15,6 +15,7 @@ struct GeneratorState {
     std::string ReplyTerminator = "\r\n";
     float ReplyTimeout = 0.4f;        // seconds; 1.0 for a CH343 bridge
     double MaxFrequency = 2000000.0;  // Hz
+    bool OperationRunning = false;    // an operation talks to the generator (GeneratorOperation.h)
 };
 
 } // namespace vx

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "generator/CommandSet.h"
+#include "generator/GeneratorOperation.h"
 #include "generator/Handshake.h"
 #include "generator/MemorySlots.h"
 #include "shell/LeadingNumber.h"
@@ -54,7 +55,8 @@ std::string Maintenance::Send(const std::string& command) {
 }
 
 void Maintenance::mnuSaveVorentixMemory_Click() {
-    if (!connect_()) return;
+    const GeneratorOperation operation(state_);
+    if (!operation || !connect_()) return;
     const std::string path = JoinPath(folders_.DataDir, kMemoryDumpFile);
     // A dump that cannot be written is logged and not reported as saved; when the file cannot be
     // made, the generator is not asked at all.
@@ -75,6 +77,9 @@ void Maintenance::mnuSaveVorentixMemory_Click() {
 }
 
 void Maintenance::mnuEraseVorentix_Click() {
+    // Held from the question on: the erase must not start in the middle of another operation.
+    const GeneratorOperation operation(state_);
+    if (!operation) return;
     if (screen_.AskYesNo(kEraseQuestion, Face::Happy) == "No") return;
     if (!connect_()) return;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
@@ -84,7 +89,8 @@ void Maintenance::mnuEraseVorentix_Click() {
 }
 
 std::optional<TestReportResult> Maintenance::mnuTestReport_Click() {
-    if (!connect_()) return std::nullopt;
+    const GeneratorOperation operation(state_);
+    if (!operation || !connect_()) return std::nullopt;
     const int port = state_.PortIndex;
     int faultStep = 0;
     try {

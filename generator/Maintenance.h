@@ -48,6 +48,8 @@ public:
         : connect_(std::move(connectGenerator)), exchange_(exchange), state_(state), folders_(folders),
           screen_(screen), log_(log), versionText_(std::move(versionText)) {}
 
+    // Each of the three does nothing while another operation talks to the generator.
+    //
     // The dump file: for each slot the reply to ":n" NN "=?" and to ":r07=?," exactly as received,
     // each followed by CR LF (40 records), then "Vorentix 2 memory saved". A file that cannot be
     // written is logged under "mnuSaveVorentixMemory" and reported with the sad face.

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "generator/CommandSet.h"
+#include "generator/GeneratorOperation.h"
 #include "shell/TextHelpers.h"
 
 namespace vx {
@@ -71,8 +72,9 @@ std::string MemorySlots::CommandFor(const std::string& row) const {
     return row == cmd::kFrequencyList ? FreqStrn : row;
 }
 
-void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, const GeneratorState& state,
-                     Screen& screen) {
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen) {
+    const GeneratorOperation operation(state);
+    if (!operation) return;
     // The queue as the store button left it: a turn to the window system may let a new transfer
     // empty the window's queues, or its close box discard them, while this one is going out.
     const MemorySlots sending = slots;

@@ -63,7 +63,7 @@ struct MemorySlots {
 
 // The hidden button Command1(1): sends every non-empty row of the send queue with progress in
 // SplashProgress, without looking at the replies, then shows "Programs successfully loaded".
-void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, const GeneratorState& state,
-                     Screen& screen);
+// Does nothing while another operation talks to the generator.
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen);
 
 } // namespace vx

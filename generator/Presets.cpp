@@ -1,6 +1,7 @@
 #include "generator/Presets.h"
 
 #include "generator/CommandSet.h"
+#include "generator/GeneratorOperation.h"
 #include "shell/TextHelpers.h"
 
 namespace vx {
@@ -23,6 +24,8 @@ std::string SlotNameFromReply(std::string_view reply) {
 
 void Presets::Image1_Click(int index) {
     if (index < kBloodPurifier || index > kLowPower || work_.app.Busy) return;
+    const GeneratorOperation operation(work_.generator);
+    if (!operation) return;
     work_.app.Busy = true;
     struct Clear {
         bool& busy;

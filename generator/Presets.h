@@ -35,7 +35,8 @@ class Presets {
 public:
     Presets(GeneratorWork work, PresetWindows windows) : work_(work), windows_(std::move(windows)) {}
 
-    // Click on a preset button or its caption: runs the preset unless one is running already.
+    // Click on a preset button or its caption: runs the preset unless one is running already or
+    // another operation talks to the generator.
     void Image1_Click(int index);
     // Switches between repeat mode (MaxEntries 1000) and play-once mode (999).
     void Image11_Click();

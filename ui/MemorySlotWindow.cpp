@@ -31,8 +31,9 @@ void ShowRows(QListWidget* list, const std::vector<std::string>& rows) {
 
 } // namespace
 
-MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstractButton* sendButton, QWidget* owner)
-    : QWidget(owner, Qt::Window), slots_(memory), screen_(screen), sendButton_(sendButton) {
+MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, const GeneratorState& generator, QtScreen& screen,
+                                   QAbstractButton* sendButton, QWidget* owner)
+    : QWidget(owner, Qt::Window), slots_(memory), generator_(generator), screen_(screen), sendButton_(sendButton) {
     // Sizable: the layout rescales every control with the window.
     auto* layout = SetUpSizableWindow(this, "LoadVXMemory", QStringLiteral("Load Program"), kWidth, kHeight);
     auto* logo = new Picture(Artwork("logo.svg"), false, this);
@@ -104,6 +105,9 @@ void MemorySlotWindow::List1_DblClick() {
 }
 
 void MemorySlotWindow::Image1_Click() {
+    // While another operation talks to the generator the store could not go out: the button does
+    // nothing at all, and the name and the queues stay for a later press.
+    if (generator_.OperationRunning) return;
     if (!slots_.PrepareSend()) return; // a name but no free slot: nothing at all
     Refresh();
     // The main window sends the queue and waits for the operator's OK before this returns.
@@ -119,7 +123,7 @@ void MemorySlotWindow::closeEvent(QCloseEvent* event) {
 }
 
 MemorySlotWindow* InstallMemorySlots(MainWindow& main, AppState& state, QtScreen& screen, GeneratorLink& link) {
-    auto* window = new MemorySlotWindow(state.Slots, screen, main.ui().Command1[1], &main);
+    auto* window = new MemorySlotWindow(state.Slots, state.Generator, screen, main.ui().Command1[1], &main);
     main.AttachMemorySlotWindow(window);
     QObject::connect(&main, &MainWindow::Command1_Click, window, [&main, &state, &screen, &link](int index) {
         if (index == 0) {

@@ -23,7 +23,8 @@ class MemorySlotWindow final : public QWidget {
     Q_OBJECT
 public:
     // sendButton: the main window's Command1(1). Made hidden, as a window of its owner.
-    MemorySlotWindow(MemorySlots& memory, QtScreen& screen, QAbstractButton* sendButton, QWidget* owner);
+    MemorySlotWindow(MemorySlots& memory, const GeneratorState& generator, QtScreen& screen,
+                     QAbstractButton* sendButton, QWidget* owner);
 
     // Shows the rows and the name as the core holds them, modeless, and gives the window system
     // a turn.
@@ -40,6 +41,7 @@ protected:
 
 private:
     MemorySlots& slots_;
+    const GeneratorState& generator_;
     QtScreen& screen_;
     QAbstractButton* sendButton_;
     QLineEdit* newName_;

@@ -50,7 +50,16 @@ public:
     void DoEvents() override {
         ++turns;
         if (onDoEvents) onDoEvents();
+        for (auto due = scheduled.find(turns); due != scheduled.end(); due = scheduled.find(turns)) {
+            const std::function<void()> action = std::move(due->second);
+            scheduled.erase(due);
+            action();
+        }
     }
+
+    // Runs the action at the n-th turn to the window system from now (1: the next one), from
+    // inside whatever operation gives that turn: what an operator's click at that moment does.
+    void AtTurn(int n, std::function<void()> action) { scheduled.emplace(turns + n, std::move(action)); }
 
     std::vector<Message> systemBoxes, messages;
     std::vector<std::string> questions;
@@ -65,6 +74,7 @@ public:
     int progressMin = 0, progressMax = 0, progressValue = 0;
     bool progressVisible = false;
     int turns = 0;
+    std::multimap<int, std::function<void()>> scheduled; // by the turn at which they run
 };
 
 } // namespace vx::test

@@ -15,6 +15,7 @@ std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
 #include <QAction>
 #include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
@@ -99,6 +100,30 @@ TEST_F(SlotApplicationTest, TheStoreButtonSendsTheQueueThroughTheMainWindow) {
     EXPECT_EQ(Rows(commands.begin() + 1, commands.end()),
               (Rows{":w09=0,", ":w07=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", kFreqStrn, ":w13=30,",
                     ":n00=Blood Purifier 120 Minutes", ":w15=03,"}));
+    EXPECT_EQ(SlotName(generator_, 2), "Blood Purifier 120 Minutes");
+}
+
+// The test report gives the window system a turn once its status window shows, before its first
+// script: a store pressed then does nothing at all, and goes out whole when pressed again later.
+TEST_F(SlotApplicationTest, TheStoreButtonWaitsWhileTheTestReportTalksToTheGenerator) {
+    ASSERT_EQ(app_->Start(), 0);
+    Prepare(app_->State().Slots);
+    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
+    window->Present();
+    SplashForm& status = app_->Screen().Status(StatusWindow::SplashProgress);
+    test::AtTurnWhen([&] { return Named<QLabel>(status, "Label1_0")->text() == QStringLiteral("Creating Report ..."); },
+                     [&] { QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton); });
+
+    Menu("mnuTestReport")->trigger();
+
+    EXPECT_EQ(generator_.Commands().back(), ":r90=0,");
+    for (const std::string& command : generator_.Commands()) EXPECT_NE(command.rfind(":n00=", 0), 0u) << command;
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(Named<QLineEdit>(*window, "NewName")->text(), QStringLiteral("Blood Purifier 120 Minutes"));
+
+    OkWhenShown();
+    QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Programs successfully loaded")});
     EXPECT_EQ(SlotName(generator_, 2), "Blood Purifier 120 Minutes");
 }
 

@@ -42,7 +42,7 @@ QStringList Texts(const QListWidget* list) {
 // The window alone, with a stand-in for the main window's hidden send button.
 class SlotWindowTest : public ::testing::Test {
 protected:
-    SlotWindowTest() : window(memory, screen, &send, nullptr) {
+    SlotWindowTest() : window(memory, generator, screen, &send, nullptr) {
         Prepare(memory);
         QObject::connect(&send, &QPushButton::clicked, [this] {
             sentQueues.push_back(memory.SendQueue);
@@ -58,6 +58,7 @@ protected:
 
     QtScreen screen;
     MemorySlots memory;
+    GeneratorState generator;
     QPushButton send;
     MemorySlotWindow window;
     std::vector<Rows> sentQueues;

@@ -19,4 +19,26 @@ template <class T = QWidget> T* Named(QObject& parent, const char* name) {
 // Runs the action at the window system's next turn, that is, from inside the wait that follows.
 inline void WhenWaiting(std::function<void()> action) { QTimer::singleShot(0, qApp, std::move(action)); }
 
+// Runs the action once, at the first turn of the window system at which the condition holds, from
+// inside whatever operation gives that turn: what an operator's click at that moment does. A zero
+// timer fires once per turn; it is gone before the action runs, so a wait the action opens does
+// not fire it again.
+inline void AtTurnWhen(std::function<bool()> condition, std::function<void()> action) {
+    auto* timer = new QTimer(qApp);
+    timer->setInterval(0);
+    QObject::connect(timer, &QTimer::timeout, [timer, condition = std::move(condition), action = std::move(action)] {
+        if (!condition()) return;
+        timer->stop();
+        timer->deleteLater();
+        const std::function<void()> run = action; // the timer, and this copy's source, may go meanwhile
+        run();
+    });
+    timer->start();
+}
+
+// Runs the action at the n-th turn of the window system from now (1: the next one).
+inline void AtTurn(int n, std::function<void()> action) {
+    AtTurnWhen([left = n]() mutable { return --left == 0; }, std::move(action));
+}
+
 } // namespace vx::test
