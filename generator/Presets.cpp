@@ -1,5 +1,8 @@
 #include "generator/Presets.h"
 
+#include <utility>
+#include <vector>
+
 #include "generator/CommandSet.h"
 #include "generator/GeneratorOperation.h"
 #include "shell/TextHelpers.h"
@@ -82,13 +85,17 @@ void Presets::ReadSlotNames() {
     screen.SetStatusLine(window, 1, "");
     screen.ShowStatus(window);
     const GeneratorState& g = work_.generator;
+    // The rows go into the window together once all are read: the window's close box, in one of
+    // the turns, empties its rows, and rows appended after it would stand for the wrong slots.
+    std::vector<std::string> rows;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         screen.SetProgress(0, kSlotCount, slot);
         screen.DoEvents();
         const std::string reply =
             work_.exchange.SendCommand(g.PortIndex, cmd::QuerySlotName(slot), g.ReplyTerminator, g.ReplyTimeout);
-        work_.app.Slots.SlotRows.push_back(SlotRow(slot, SlotNameFromReply(reply)));
+        rows.push_back(SlotRow(slot, SlotNameFromReply(reply)));
     }
+    work_.app.Slots.SlotRows = std::move(rows);
     screen.HideStatus(window);
 }
 

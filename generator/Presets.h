@@ -42,7 +42,7 @@ public:
     void Image11_Click();
 
     void LoadAndRunPrograms(int mode);
-    // Fills the slot list with the 20 slot names that the generator reports.
+    // Fills the slot list with the 20 slot names that the generator reports, in place of its rows.
     void ReadSlotNames();
 
 private:

@@ -17,18 +17,21 @@ std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
 #include "TestInstallation.h"
 #include "WindowHelpers.h"
+#include "generator/Transfer.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/MemorySlotWindow.h"
 #include "ui/MessageWindows.h"
 #include "ui/QtScreen.h"
 #include "ui/TestReportWindow.h"
+#include "ui/Widgets.h"
 
 namespace vx {
 namespace {
@@ -125,6 +128,34 @@ TEST_F(SlotApplicationTest, TheStoreButtonWaitsWhileTheTestReportTalksToTheGener
     QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Programs successfully loaded")});
     EXPECT_EQ(SlotName(generator_, 2), "Blood Purifier 120 Minutes");
+}
+
+// A window left open by an earlier preset can be closed while the next preset reads the slot
+// names: the rows that then show still stand each for its own slot.
+TEST_F(SlotApplicationTest, ClosingTheWindowWhileTheNamesAreReadKeepsRowsAndSlotsTogether) {
+    ASSERT_EQ(app_->Start(), 0);
+    Prepare(app_->State().Slots);
+    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
+    window->Present();
+    SplashForm& status = app_->Screen().Status(StatusWindow::SplashProgress);
+    test::AtTurnWhen(
+        [&] {
+            return Named<QLabel>(status, "Label1_0")->text() == QStringLiteral("Reading Vorentix Memory") &&
+                   Named<QProgressBar>(status, "ProgressBar1")->value() == 8;
+        },
+        [&] { window->close(); });
+
+    QTest::mouseClick(app_->Main().ui().Image1[kBloodPurifier], Qt::LeftButton);
+
+    ASSERT_TRUE(window->isVisible());
+    auto* rows = Named<QListWidget>(*window, "List1");
+    ASSERT_EQ(rows->count(), kSlotCount);
+    for (int row = 0; row < kSlotCount; ++row)
+        EXPECT_EQ(rows->item(row)->text().left(2), QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0')));
+    Named<QLineEdit>(*window, "NewName")->setText(QStringLiteral("Mine"));
+    rows->setCurrentRow(7);
+    Q_EMIT rows->itemDoubleClicked(rows->item(7));
+    EXPECT_EQ(app_->State().Slots.StoreQueue.back(), ":w15=08,");
 }
 
 TEST_F(SlotApplicationTest, TestReportFillsAndShowsTheReportWindow) {
