@@ -1,15 +1,12 @@
 #include "database/CustomPrograms.h"
 
 #include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <filesystem>
-#include <optional>
-#include <memory>
-#include <system_error>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "database/ProgramList.h"
-#include "shell/Paths.h"
+#include "shell/AtomicFile.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
@@ -28,40 +25,32 @@ std::string Quoted(std::string_view text) {
     return out;
 }
 
-// Run-time errors of the file operations, by the numbers the system gives them.
-[[noreturn]] void RaiseFileError(const char* source, const std::string& path, int error) {
-    if (error == ENOSPC) throw RunTimeError(61, source, "Disk full: " + PathText(path));
-    if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + PathText(path));
-    throw RunTimeError(75, source, "Path/File access error: " + PathText(path) + " (" + std::strerror(error) + ")");
-}
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// Opens the file ("ab" appends, "wb" writes anew), writes the bytes and closes it. Any failure,
-// also a full disk that only the flush finds, raises a run-time error with the file closed.
-void WriteFile(const char* source, const std::string& path, const char* mode, std::string_view bytes) {
-    File file(std::fopen(path.c_str(), mode));
-    if (!file) RaiseFileError(source, path, errno);
-    if (std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) RaiseFileError(source, path, errno);
-    const bool flushed = std::fflush(file.get()) == 0;
-    const int error = errno;
-    const bool closed = std::fclose(file.release()) == 0;
-    if (!flushed || !closed) RaiseFileError(source, path, flushed ? errno : error);
-}
-
-// The whole file; nothing when it cannot be read.
-std::optional<std::string> ReadFile(const std::string& path) {
-    File file(std::fopen(path.c_str(), "rb"));
-    if (!file) return std::nullopt;
+// A file as it stands, or why it cannot be read (ENOENT: there is none). Anything but a plain file
+// counts as unreadable: its bytes are no content to keep.
+struct FileBytes {
     std::string bytes;
+    int error = 0;
+};
+
+FileBytes ReadFile(const std::string& path) {
+    FileBytes file;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        file.error = errno;
+        return file;
+    }
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) file.error = errno;
+    else if (!S_ISREG(status.st_mode)) file.error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     char buffer[65536];
-    std::size_t got;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file.get())) > 0) bytes.append(buffer, got);
-    if (std::ferror(file.get())) return std::nullopt;
-    return bytes;
+    while (file.error == 0) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got > 0) file.bytes.append(buffer, static_cast<std::size_t>(got));
+        else if (got == 0) break;
+        else if (errno != EINTR) file.error = errno;
+    }
+    ::close(fd);
+    return file;
 }
 
 } // namespace
@@ -139,7 +128,15 @@ CollectedValues CollectRunListValues(const std::vector<std::string>& runListStri
 }
 
 void AppendCustomProgram(const std::string& path, std::string_view line) {
-    WriteFile("AppendCustomProgram", path, "ab", line);
+    constexpr const char* kSource = "AppendCustomProgram";
+    // Appending in place is not whole or nothing: a kill inside a large write leaves part of the
+    // line, which hides every line behind it at the next load. The file is written anew instead,
+    // which also keeps the line off a last line that has no line end.
+    FileBytes file = ReadFile(path);
+    if (file.error != 0 && file.error != ENOENT) RaiseFileError(kSource, path, file.error);
+    if (!file.bytes.empty() && !file.bytes.ends_with(kLineEnd)) file.bytes += kLineEnd;
+    file.bytes += line;
+    WriteFileAtomically(kSource, path, file.bytes);
 }
 
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
@@ -158,21 +155,9 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
     // The backup is the file as it stands. The rewrite keeps only what the table holds, so a
     // backup made from it would lose the notes, search texts and seconds of lines written by
     // hand, and every line behind one that the loader refused.
-    const std::optional<std::string> old = ReadFile(customPath);
-    WriteFile(kSource, backupPath, "wb", old ? *old : rewritten);
-
-    // Written beside the old file and put in its place in one step.
-    const std::string temporary = customPath + ".new";
-    try {
-        WriteFile(kSource, temporary, "wb", kept);
-        std::error_code ec;
-        std::filesystem::rename(temporary, customPath, ec);
-        if (ec) RaiseFileError(kSource, customPath, ec.value());
-    } catch (const RunTimeError&) {
-        std::error_code ignored;
-        std::filesystem::remove(temporary, ignored);
-        throw;
-    }
+    const FileBytes old = ReadFile(customPath);
+    WriteFileAtomically(kSource, backupPath, old.error == 0 ? old.bytes : rewritten);
+    WriteFileAtomically(kSource, customPath, kept);
 }
 
 void mnuNewProgram_Click(const ProgramEditorServices& editor, const std::string& customDbPath) {

@@ -54,15 +54,16 @@ struct CollectedValues {
 };
 CollectedValues CollectRunListValues(const std::vector<std::string>& runListStrings);
 
-// Appends the line to the file, creating it when missing. A failure raises a run-time error; the
-// file is closed whatever happens.
+// Appends the line to the file, creating it when missing, on a line of its own. The file takes the
+// line whole or not at all: a crash at any instant leaves the file as it was or with the line. A
+// failure raises a run-time error and leaves the file as it was.
 void AppendCustomProgram(const std::string& path, std::string_view line);
 
 // Copies customPath to backupPath as it stands (the custom programs rewritten from the table when
 // it cannot be read), then writes customPath anew: the custom programs that head the table (up to
-// the first program whose tag is not exactly "CUST"), without program number deleted. The new
-// customPath replaces the old one only once it is complete, so a failure (raised as a run-time
-// error) never leaves Custom.csv cut short.
+// the first program whose tag is not exactly "CUST"), without program number deleted. Each file
+// is replaced only once its new content is complete on the disk, so neither a failure (raised as
+// a run-time error) nor a crash leaves one cut short.
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
                         const std::string& backupPath);
 

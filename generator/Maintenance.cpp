@@ -1,14 +1,13 @@
 #include "generator/Maintenance.h"
 
-#include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 
 #include "generator/CommandSet.h"
 #include "generator/GeneratorOperation.h"
 #include "generator/Handshake.h"
 #include "generator/MemorySlots.h"
+#include "shell/AtomicFile.h"
 #include "shell/LeadingNumber.h"
 #include "shell/Paths.h"
 #include "shell/RunTimeError.h"
@@ -60,19 +59,18 @@ void Maintenance::mnuSaveVorentixMemory_Click() {
     const std::string path = JoinPath(folders_.DataDir, kMemoryDumpFile);
     // A dump that cannot be written is logged and not reported as saved; when the file cannot be
     // made, the generator is not asked at all.
-    const auto notSaved = [&] {
-        log_.LogError("mnuSaveVorentixMemory", PathText(path), std::strerror(errno));
+    const auto notSaved = [&](int error) {
+        log_.LogError("mnuSaveVorentixMemory", PathText(path), std::strerror(error));
         screen_.ShowMessage("", kNotSaved, false);
     };
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    if (!file) return notSaved();
+    AtomicFile file(path);
+    if (!file.Good()) return notSaved(file.Error());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         const std::string name = Send(cmd::DumpSlotName(slot));
-        file << name << "\r\n" << Send(cmd::QueryMemoryState()) << "\r\n";
+        file.Write(name + "\r\n" + Send(cmd::QueryMemoryState()) + "\r\n");
         Send(cmd::StoreInSlot(slot));
     }
-    file.close();
-    if (!file) return notSaved();
+    if (!file.Commit()) return notSaved(file.Error());
     screen_.ShowMessage("", kSaved, true);
 }
 

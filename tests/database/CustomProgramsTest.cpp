@@ -2,10 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <random>
+#include <set>
+#include <signal.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "database/DatabaseLoader.h"
 #include "shell/Paths.h"
+#include "shell/Prompts.h"
+#include "support/EncipheredLines.h"
+#include "support/FlushLog.h"
+#include "support/Recorders.h"
 #include "support/TempErrorLog.h"
 
 namespace vx {
@@ -216,6 +230,36 @@ TEST_F(EditorTest, AFailedWriteClosesTheFileAndLeavesTheEditorOpen) {
     EXPECT_TRUE(rig.Lines().empty());
 }
 
+// An appended line always starts a line of its own, reaches the disk before it replaces the file,
+// and a new file that an interrupted write left behind is cleaned up.
+TEST(AppendCustomProgram, TheLineStartsALineOfItsOwnAndReplacesTheFileWhole) {
+    const std::string line = "\"New\",CUST,3,\"\", \"1\",,,180\r\n";
+    const struct {
+        const char* label;
+        bool exists;
+        std::string before, after;
+    } cases[] = {
+        {"no file", false, "", line},
+        {"an empty file", true, "", line},
+        {"a last line with its line end", true, "a\r\n", "a\r\n" + line},
+        {"a last line without its line end", true, "a", "a\r\n" + line},
+        {"a last line ended by CR alone", true, "a\r", "a\r\r\n" + line},
+        {"a last line ended by LF alone", true, "a\n", "a\n\r\n" + line},
+    };
+    for (const auto& c : cases) {
+        test::TempDir dir;
+        const std::string path = JoinPath(dir.Path(), "Custom.csv");
+        if (c.exists) dir.Write("Custom.csv", c.before);
+        dir.Write("Custom.csv.new", "\"Half\",CUST,3,\"\", \"1"); // a crash in an earlier write
+        test::TakeFlushedPaths();
+        AppendCustomProgram(path, line);
+        EXPECT_EQ(dir.Read("Custom.csv"), c.after) << c.label;
+        EXPECT_FALSE(fs::exists(path + ".new")) << c.label;
+        const std::string folder = fs::canonical(dir.Path()).string();
+        EXPECT_EQ(test::TakeFlushedPaths(), (std::vector<std::string>{folder + "/Custom.csv.new", folder})) << c.label;
+    }
+}
+
 TEST_F(EditorTest, TheRunListFillsTheEditor) {
     view.boxes[EditorBox::Name] = "kept";
     OpenEditorFromRunList(Services(), {"100=180,200=60,", "", "300=180,"}, {"Cold", "Empty", "Flu"}, 999, customPath);
@@ -282,6 +326,7 @@ protected:
         programs.Add(Program("Main", "XTRA", "3", "4"));
         programs.Add(Program("Late", "CUST", "3", "5")); // not one of the custom programs that head the table
         rig.dir.Write("Custom.csv", kFile);
+        test::TakeFlushedPaths();
     }
     DeleteServices Services() {
         return {programs, rig.screen, rig.log, JoinPath(rig.dir.Path(), "Custom.csv"),
@@ -307,6 +352,11 @@ TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
     EXPECT_EQ(rig.dir.Read("Custom.bak"), kFile);
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.csv.new")));
+    EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.bak.new")));
+    // Each file reaches the disk under its new name before it replaces the old one.
+    const std::string folder = fs::canonical(rig.dir.Path()).string();
+    EXPECT_EQ(test::TakeFlushedPaths(),
+              (std::vector<std::string>{folder + "/Custom.bak.new", folder, folder + "/Custom.csv.new", folder}));
 
     // Without a file to copy, the backup holds the custom programs as the table has them.
     fs::remove(JoinPath(rig.dir.Path(), "Custom.csv"));
@@ -389,6 +439,131 @@ TEST_F(DeleteTest, AFailedRewriteKeepsCustomCsv) {
     EXPECT_TRUE(fs::is_directory(JoinPath(rig.dir.Path(), "Custom.csv")));
     EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.csv.new")));
     EXPECT_EQ(rig.Lines().size(), 2u);
+}
+
+// A crash at any instant of a save or a delete. A child process saves and deletes programs on a
+// real folder, as the editor and the program list do, and tells the test through a pipe what it
+// begins ("+" save, "-" delete) and what it has finished ("=" saved, "x" deleted); the test kills
+// it at random instants. After each kill Custom.csv and Custom.bak load without a format error,
+// every program saved and not deleted before the kill is there, and nothing else but the program
+// of the operation that the kill cut short.
+class CrashTest : public ::testing::Test {
+protected:
+    CrashTest() {
+        paths.folders = rig.folders;
+        paths.MainDbPath = rig.dir.Write("Frequencies.kfd", "");
+    }
+
+    // The names in the file, as the loader reads it; a format error fails the test.
+    std::multiset<std::string> Load(const std::string& path) {
+        paths.CustomDbPath = path;
+        rig.screen.systemBoxes.clear();
+        LoadDatabases(programs, paths, {rig.screen, rig.log, prompts, test::BuildCrypt()});
+        for (const auto& box : rig.screen.systemBoxes) ADD_FAILURE() << box.text.substr(0, 200);
+        std::multiset<std::string> names;
+        for (const ProgramRecord& program : programs.Rows) names.insert(program.Name());
+        return names;
+    }
+
+    // The child: saves and deletes until it is killed. Lines of up to 70,000 characters reach
+    // the file in more than one piece of the kernel's work, which a kill can cut.
+    [[noreturn]] void SaveAndDelete(unsigned seed, int firstName, int report) {
+        std::mt19937 random(seed);
+        const auto tell = [&](char what, const std::string& name) {
+            const std::string message = what + name + "\n";
+            if (::write(report, message.data(), message.size()) < 0) ::_exit(2);
+        };
+        for (int name = firstName;; ++name) {
+            Load(custom);
+            const int count = programs.ProgramCount();
+            if (count > 0 && (count > 12 || random() % 5 < 2)) {
+                const int program = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
+                const std::string deleted = programs.Program(program).Name();
+                tell('-', deleted);
+                SaveCustomDatabase(programs, program, custom, backup);
+                tell('x', deleted);
+            } else {
+                const std::size_t length = random() % 4 == 0 ? 70'000 : 100 + random() % 9'000;
+                const std::string saved = "P" + std::to_string(name);
+                tell('+', saved);
+                AppendCustomProgram(custom, CustomProgramLine(saved, "CUST", 3, "d", std::string(length, '7')));
+                tell('=', saved);
+            }
+        }
+    }
+
+    test::TempErrorLog rig;
+    const std::string custom = JoinPath(rig.dir.Path(), "Custom.csv");
+    const std::string backup = JoinPath(rig.dir.Path(), "Custom.bak");
+    test::RecordingPromptPlayer player;
+    Prompts prompts{rig.folders, player, rig.log};
+    ShellState paths;
+    ProgramTable programs;
+};
+
+TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
+    std::mt19937 random(3108);
+    std::set<std::string> saved;     // finished and not deleted since
+    std::set<std::string> underWay;  // a save or a delete that the kill may have cut short
+    for (int round = 0; round < 120; ++round) {
+        int pipeEnds[2];
+        ASSERT_EQ(::pipe(pipeEnds), 0);
+        const unsigned seed = static_cast<unsigned>(random());
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(pipeEnds[0]);
+            try {
+                SaveAndDelete(seed, round * 1000, pipeEnds[1]);
+            } catch (...) {
+                ::_exit(3); // never back into the test runner; the test finds what it left
+            }
+        }
+        ::close(pipeEnds[1]);
+        // The kill comes a random while after the child has told of a random one of its first
+        // steps: from a few microseconds, inside a write, to a whole save or delete later.
+        std::string reports;
+        const auto take = [&] {
+            char buffer[4096];
+            const ssize_t got = ::read(pipeEnds[0], buffer, sizeof buffer);
+            if (got > 0) reports.append(buffer, static_cast<std::size_t>(got));
+            return got > 0;
+        };
+        const auto told = static_cast<std::ptrdiff_t>(1 + random() % 4);
+        while (std::count(reports.begin(), reports.end(), '\n') < told && take()) {
+        }
+        const auto delay = std::chrono::nanoseconds(
+            static_cast<std::int64_t>(std::pow(10.0, std::uniform_real_distribution<double>(3, 7.5)(random))));
+        for (const auto until = std::chrono::steady_clock::now() + delay; std::chrono::steady_clock::now() < until;) {
+        }
+        ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+        while (take()) {
+        }
+        ::close(pipeEnds[0]);
+        std::istringstream lines(reports);
+        for (std::string report; std::getline(lines, report);) {
+            const std::string name = report.substr(1);
+            if (report[0] == '+') underWay.insert(name);
+            if (report[0] == '=') underWay.erase(name), saved.insert(name);
+            if (report[0] == '-') saved.erase(name), underWay.insert(name);
+            if (report[0] == 'x') underWay.erase(name);
+        }
+
+        const std::multiset<std::string> found = Load(custom);
+        for (const std::string& name : saved) EXPECT_EQ(found.count(name), 1u) << name << " lost in round " << round;
+        for (const std::string& name : found) {
+            EXPECT_TRUE(saved.count(name) || underWay.count(name)) << name << " in round " << round;
+            EXPECT_EQ(found.count(name), 1u) << name << " twice in round " << round;
+        }
+        // What the kill cut short is either done or not done: the file tells which.
+        for (const std::string& name : underWay)
+            if (found.count(name)) saved.insert(name);
+        underWay.clear();
+        // A backup is made only by a delete: it holds at least the program deleted.
+        if (fs::exists(backup)) EXPECT_FALSE(Load(backup).empty()) << "round " << round;
+        if (HasFailure()) break;
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Rig.h"
 #include "generator/CommandSet.h"
 #include "shell/Paths.h"
+#include "support/FlushLog.h"
 
 namespace vx::test {
 namespace {
@@ -246,7 +247,11 @@ TEST(MemoryDump, FortyRecordsAsReceivedOverwrittenBySecondSave) {
 
     Maintenance maintenance = bench.Make();
     maintenance.mnuSaveVorentixMemory_Click();
+    test::TakeFlushedPaths();
     maintenance.mnuSaveVorentixMemory_Click();
+    // The dump reaches the disk under a new name, then replaces the old one.
+    const std::string data = std::filesystem::canonical(bench.rig.env.folders.DataDir).string();
+    EXPECT_EQ(test::TakeFlushedPaths(), (std::vector<std::string>{data + "/Vorentix2Memory.txt.new", data}));
 
     std::string expected;
     for (int slot = 1; slot <= 20; ++slot) {
