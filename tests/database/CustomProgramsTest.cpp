@@ -561,7 +561,9 @@ TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
             if (found.count(name)) saved.insert(name);
         underWay.clear();
         // A backup is made only by a delete: it holds at least the program deleted.
-        if (fs::exists(backup)) EXPECT_FALSE(Load(backup).empty()) << "round " << round;
+        if (fs::exists(backup)) {
+            EXPECT_FALSE(Load(backup).empty()) << "round " << round;
+        }
         if (HasFailure()) break;
     }
 }
