@@ -1,0 +1,143 @@
+#!/usr/bin/env bash
+# The Debian package as an operator gets it: built with CPack, checked by lintian,
+# desktop-file-validate and udevadm, unpacked into a temporary root and started through its
+# launcher by an ordinary user with an empty XDG data folder. Before that, the launcher's own
+# rules run against a stand-in program.
+#   tests/package/install-test.sh BUILD_DIR
+set -euo pipefail
+build="$(cd "$1" && pwd)"
+here="$(cd "$(dirname "$0")" && pwd)"
+launcher="$here/../../package/vorentix-launcher"
+
+work="$(mktemp -d)"
+udev_copy=""
+cleanup() {
+  rm -rf "$work"
+  [ -z "$udev_copy" ] || rm -f "$udev_copy"
+}
+trap cleanup EXIT
+chmod 755 "$work"
+
+fail() {
+  echo "FAILED: $*" >&2
+  exit 1
+}
+
+# --- The launcher, with a stand-in program that shows where it runs and what it sees there.
+fake="$work/fake-install"
+mkdir -p "$fake/bin" "$fake/Skins"
+: >"$fake/Frequencies.kfd"
+echo "shipped" >"$fake/Custom.csv"
+printf '#!/bin/sh\npwd\n' >"$fake/bin/vorentix"
+chmod +x "$fake/bin/vorentix"
+cp "$launcher" "$fake/bin/vorentix-launcher"
+
+run_fake() { # HOME XDG_DATA_HOME
+  env -i PATH=/usr/bin:/bin HOME="$1" XDG_DATA_HOME="$2" VORENTIX_INSTALL_DIR="$fake" \
+    sh "$fake/bin/vorentix-launcher"
+}
+
+home="$work/fake-home"
+mkdir -p "$home"
+# A relative XDG_DATA_HOME is ignored: the default folder under HOME serves.
+[ "$(run_fake "$home" "relative/data")" = "$home/.local/share/vorentix" ] || fail "relative XDG_DATA_HOME was used"
+user_dir="$home/.local/share/vorentix"
+[ -L "$user_dir/Frequencies.kfd" ] && [ -L "$user_dir/Skins" ] || fail "shared files not linked"
+[ ! -L "$user_dir/Custom.csv" ] && [ "$(cat "$user_dir/Custom.csv")" = "shipped" ] || fail "Custom.csv not copied"
+[ -f "$user_dir/New.txt" ] || fail "no first-start marker"
+[ ! -e "$user_dir/bin" ] || fail "the program folder was linked"
+
+# A later start: the user's own files stay, a shared file that is gone loses its link, a new one
+# gets its link, and the first-start marker is not made again.
+rm "$user_dir/New.txt"
+echo "mine" >"$user_dir/Custom.csv"
+rm "$user_dir/Skins" && echo "own skin" >"$user_dir/Skins"
+: >"$fake/Added.pdf"
+ln -s "$fake/Removed.pdf" "$user_dir/Removed.pdf"
+run_fake "$home" "" >/dev/null
+[ "$(cat "$user_dir/Custom.csv")" = "mine" ] || fail "the user's Custom.csv was replaced"
+[ "$(cat "$user_dir/Skins")" = "own skin" ] || fail "the user's own file was replaced"
+[ -L "$user_dir/Added.pdf" ] || fail "a new shared file got no link"
+[ ! -L "$user_dir/Removed.pdf" ] || fail "a link to a removed shared file stayed"
+[ ! -e "$user_dir/New.txt" ] || fail "the first-start marker was made again"
+
+# A data folder that is a link to somewhere else is refused, and nothing is written there.
+mkdir -p "$work/elsewhere" "$work/linked-data"
+ln -s "$work/elsewhere" "$work/linked-data/vorentix"
+if run_fake "$home" "$work/linked-data" >/dev/null 2>&1; then fail "a linked data folder was accepted"; fi
+[ -z "$(ls -A "$work/elsewhere")" ] || fail "files were written into a linked data folder"
+
+# --- The package.
+cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
+deb="$(ls "$work"/package/vorentix_*.deb)"
+lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian reports errors"; }
+
+root="$work/root"
+dpkg-deb -x "$deb" "$root"
+install_dir="$root/opt/vorentix"
+desktop-file-validate "$root/usr/share/applications/vorentix.desktop" || fail "desktop entry"
+[ "$(readlink "$root/usr/bin/vorentix")" = /opt/vorentix/bin/vorentix-launcher ] || fail "vorentix is not on the PATH"
+
+rules="$root/lib/udev/rules.d/70-vorentix.rules"
+if udevadm verify --help >/dev/null 2>&1; then
+  udevadm verify "$rules" || fail "udev rule"
+elif [ "$(id -u)" -eq 0 ]; then
+  # This udevadm has no verify: it reads the rule among the system's own, a runtime copy for the
+  # moment, and names each line it cannot take.
+  mkdir -p /run/udev/rules.d
+  udev_copy="/run/udev/rules.d/70-vorentix-check-$$.rules"
+  cp "$rules" "$udev_copy"
+  output="$(udevadm test /sys/class/tty/tty0 2>&1 || true)"
+  rm -f "$udev_copy"
+  udev_copy=""
+  grep -q "Reading rules file: /run/udev/rules.d/70-vorentix-check" <<<"$output" || fail "udevadm did not read the rule"
+  if grep "70-vorentix-check-$$.rules:[0-9]" <<<"$output"; then fail "udev rule"; fi
+else
+  echo "udev rule not checked: this udevadm has no verify, and only root can let it read the rule"
+fi
+
+# An ordinary user runs it: a user of its own when this runs as root.
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  user=vorentix-test
+  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+  as_user=(runuser -u "$user" --)
+fi
+home="$work/home"
+mkdir -p "$home/data" "$home/runtime"
+chmod 700 "$home/runtime"
+[ ${#as_user[@]} -eq 0 ] || chown -R "$user:" "$home"
+user_dir="$home/data/vorentix"
+
+shared_state() { (cd "$root" && find . -printf '%p %M %l\n' -type f -exec sha256sum {} + | sort); }
+before="$(shared_state)"
+
+start() {
+  local out
+  out="$("${as_user[@]}" env -i PATH=/usr/bin:/bin HOME="$home" XDG_DATA_HOME="$home/data" \
+    XDG_RUNTIME_DIR="$home/runtime" QT_QPA_PLATFORM=offscreen VORENTIX_INSTALL_DIR="$install_dir" \
+    VORENTIX_EXIT_AFTER_START=1 timeout 120 "$install_dir/bin/vorentix-launcher" 2>"$work/stderr")" ||
+    { cat "$work/stderr" >&2; fail "the installed program did not reach its main window"; }
+  grep -q "^Quarel Vorentix " <<<"$out" || fail "no main window title: $out"
+  # A machine without a sound device cannot play the welcome prompt; anything else logged is a fault.
+  if [ -f "$user_dir/Data/Error.log" ] && grep -v "^Error in StartPlay " "$user_dir/Data/Error.log" >&2; then
+    fail "errors logged"
+  fi
+}
+
+start
+[ -d "$user_dir/Data" ] && [ ! -L "$user_dir/Data" ] || fail "no Data folder of the user's own"
+[ -f "$user_dir/Custom.csv" ] && [ ! -L "$user_dir/Custom.csv" ] || fail "no Custom.csv of the user's own"
+for name in Frequencies.kfd Encyclopedia.kfd Skins SystemSounds Vorentix_Users_Guide_20210604.pdf; do
+  [ "$(readlink "$user_dir/$name")" = "$install_dir/$name" ] || fail "$name is not linked to the shared one"
+done
+[ -e "$user_dir/.installed" ] && [ ! -e "$user_dir/New.txt" ] || fail "first start not recorded"
+[ "$(shared_state)" = "$before" ] || fail "the shared files changed"
+
+# The second start takes the folder as it is.
+own_files() { (cd "$user_dir" && find . -path ./Data -prune -o -printf '%p %i %s %l\n' | sort); }
+first="$(own_files)"
+start
+[ "$(own_files)" = "$first" ] || fail "the second start changed the user's folder"
+[ "$(shared_state)" = "$before" ] || fail "the shared files changed"
+echo "package installs and runs"
