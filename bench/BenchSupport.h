@@ -26,6 +26,12 @@ struct SimulatedLink {
         return false;
     }
     int PortIndex() const { return com - 1; }
+    // After the run: a generator that received commands outside its command set fails the benchmark.
+    void CheckCommands(benchmark::State& state) const {
+        const auto violations = simulator.Violations();
+        if (!violations.empty())
+            state.SkipWithError(("the generator received \"" + violations[0].command + "\": " + violations[0].reason).c_str());
+    }
 
     int com;
     sim::Simulator simulator;

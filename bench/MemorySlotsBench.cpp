@@ -50,6 +50,7 @@ void BM_SendMemoryQueue(benchmark::State& state) {
     for (auto _ : state) vx::SendMemoryQueue(memory, link.exchange, generator, link.screen);
     if (link.simulator.Memory().slotPrograms[0].name != "Blood Purifier 120 Minutes")
         state.SkipWithError("the program was not stored");
+    link.CheckCommands(state);
 }
 
 } // namespace

@@ -102,6 +102,7 @@ void BM_SendCommandRoundTrip(benchmark::State& state) {
             break;
         }
     }
+    link.CheckCommands(state);
 }
 
 } // namespace

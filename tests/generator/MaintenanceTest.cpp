@@ -299,7 +299,7 @@ TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
     for (const std::string answer : {"No", "Yes"}) {
         Bench bench({{2, Readings(2, 4000, 3000)}});
         ASSERT_TRUE(bench.rig.Open(2));
-        for (const char* command : {":n00=Flu", ":w10=1,", ":w15=07,"})
+        for (const char* command : {":w10=1,", ":w11=0,1,", ":w12=57,", ":n00=Flu", ":w15=07,"})
             bench.rig.exchange.SendCommand(1, command, "\r\n", 1.0);
         bench.rig.port.Close();
         auto& screen = bench.rig.env.screen;
@@ -309,7 +309,7 @@ TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
 
         ASSERT_EQ(screen.questions, Rows{"Are you sure you want to completely erase Vorentix 2?"}) << answer;
         EXPECT_EQ(screen.faces, std::vector<Face>{Face::Happy}) << answer;
-        const Rows sent = bench.AfterConnect(3 + (answer == "Yes" ? 1 : 0));
+        const Rows sent = bench.AfterConnect(5 + (answer == "Yes" ? 1 : 0));
         if (answer == "No") {
             EXPECT_TRUE(sent.empty());
             EXPECT_TRUE(screen.messages.empty());

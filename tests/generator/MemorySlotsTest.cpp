@@ -170,6 +170,7 @@ TEST(MemorySlotsOnGenerator, OnlyThePlaceholderItselfIsReplaced) {
     MemorySlots slots;
     slots.FreqStrn = kFreqStrn;
     slots.SendQueue = {":w12=", ":w12=16,", ":w12"};
+    rig.Sim(0).ExpectViolations(3); // rows that are no program the generator takes
     SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
     EXPECT_EQ(rig.Sim(0).Commands(), (Rows{kFreqStrn, ":w12=16,", ":w12"}));
 }

@@ -12,10 +12,10 @@
 #include "generator/PortSearch.h"
 #include "generator/PosixSerialPort.h"
 #include "generator/SerialExchange.h"
+#include "support/CheckedSimulator.h"
 #include "support/SkippingClock.h"
 #include "support/TempDir.h"
 #include "support/TempErrorLog.h"
-#include "tools/simulator/Simulator.h"
 
 namespace vx::test {
 
@@ -37,15 +37,16 @@ public:
     explicit Rig(const std::vector<Attached>& attached = {})
         : sims_(Start(attached)), ports(Entries(attached), sysfs.Path()) {}
 
-    sim::Simulator& Sim(std::size_t i) { return *sims_.at(i); }
+    CheckedSimulator& Sim(std::size_t i) { return *sims_.at(i); }
+    const CheckedSimulator& Sim(std::size_t i) const { return *sims_.at(i); }
     std::vector<std::string> Log() const { return env.Lines(); }
     // Opens the port of COM comNumber for the exchange; true when it opened.
     bool Open(int comNumber) { return exchange.OpenPort(comNumber - 1); }
 
 private:
-    static std::vector<std::unique_ptr<sim::Simulator>> Start(const std::vector<Attached>& attached) {
-        std::vector<std::unique_ptr<sim::Simulator>> sims;
-        for (const Attached& a : attached) sims.push_back(std::make_unique<sim::Simulator>(a.options));
+    static std::vector<std::unique_ptr<CheckedSimulator>> Start(const std::vector<Attached>& attached) {
+        std::vector<std::unique_ptr<CheckedSimulator>> sims;
+        for (const Attached& a : attached) sims.push_back(std::make_unique<CheckedSimulator>(a.options));
         return sims;
     }
     std::string Entries(const std::vector<Attached>& attached) const {
@@ -54,7 +55,7 @@ private:
         return entries;
     }
 
-    std::vector<std::unique_ptr<sim::Simulator>> sims_;
+    std::vector<std::unique_ptr<CheckedSimulator>> sims_;
 
 public:
     TempDir sysfs;

@@ -119,6 +119,7 @@ TEST_P(Pieces, SixThousandCharactersAtATimeWithAPauseBetween) {
         arrived.push_back(rig.Sim(0).BytesReceived());
     };
     const std::string command = ":w12=" + std::string(c.length - 7, '7');
+    rig.Sim(0).ExpectViolations(1); // a text of that length, not a frequency list
 
     EXPECT_EQ(rig.exchange.SendCommand(2, command, kCrLf, 2.0), ":ok\r\n");
     EXPECT_EQ(arrived, c.sentAtEachPause);

@@ -2,8 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <gtest/gtest-spi.h>
+
+#include <mutex>
+
 #include "Rig.h"
 #include "generator/CommandSet.h"
+#include "generator/Handshake.h"
+#include "generator/Maintenance.h"
+#include "generator/Presets.h"
 
 namespace vx::test {
 namespace {
@@ -30,6 +37,7 @@ TEST_F(SimulatorOnPty, AnswersEveryCommandOfTheSet) {
         {":w31=3000,", ":ok\r\n"},     {":r52=0,", ":r52=4100,\r\n"}, {":r51=0,", ":r51=3000,\r\n"},
         {":r90=0,", ":r90=0,\r\n"},    {":w09=0,", ":ok\r\n"},     {"hello", ":er\r\n"},
     };
+    rig.Sim(0).ExpectViolations(1); // "hello"
     for (const auto& c : cases) EXPECT_EQ(Send(c.command), c.reply) << c.command;
 
     const sim::GeneratorMemory memory = rig.Sim(0).Memory();
@@ -83,9 +91,209 @@ TEST_F(SimulatorOnPty, ReadingsCanBeSet) {
 TEST(Simulator, AModel1HasNoMemorySlots) {
     Rig rig({{3, Model(1, "121")}});
     ASSERT_TRUE(rig.Open(3));
+    rig.Sim(0).ExpectViolations(6); // each of them
     for (const char* command : {":n01=?,", ":w15=01,", ":n00=X", ":w07=1,", ":r07=?,"})
         EXPECT_EQ(rig.exchange.SendCommand(2, command, "\r\n", 1.0), ":er\r\n") << command;
     EXPECT_EQ(rig.exchange.SendCommand(2, ":w81=123456789.", "\r\n", 1.0), ":er\r\n"); // no challenge yet
+}
+
+// A model 1 past its handshake, as the application leaves it.
+void PassHandshake(sim::SimulatedGenerator& generator, const sim::Behaviour& behaviour) {
+    const std::string challenge = "918273645";
+    const auto reply = ParseHandshakeReply(generator.Answer(cmd::Challenge(challenge), behaviour) + "\r\n");
+    ASSERT_TRUE(reply);
+    ASSERT_EQ(generator.Answer(cmd::Answer(HandshakeAnswer(challenge, reply->nonce)), behaviour), ":ok");
+}
+
+struct BadCase {
+    int model;
+    bool handshake; // a model 1 passed it first
+    std::vector<std::string> before; // taken without a violation
+    std::string command;
+    const char* reason;
+};
+
+const std::string kLongName(60, 'a');
+
+const BadCase kBadCommands[] = {
+    {2, false, {}, "hello", "unknown command"},
+    {2, false, {}, "", "unknown command"},
+    {2, false, {}, ":w14=1,", "unknown command"},
+    {2, false, {}, ":r00=1,", "argument \"1,\" is not \"0,\""},
+    {2, false, {}, ":r90=0", "argument \"0\" is not \"0,\""},
+    {2, false, {}, ":w31=300,", "argument \"300,\" is not \"3000,\""},
+    {2, false, {}, ":r07=?", "argument \"?\" is not \"?,\""},
+    {2, false, {}, ":w09=2,", "argument \"2,\" is neither \"0,\" nor \"1,\""},
+    {2, false, {}, ":w08=1", "argument \"1\" is neither \"0,\" nor \"1,\""},
+    {2, false, {}, ":w10=07,", "\"07\" is not a plain decimal number"},
+    {2, false, {}, ":w10=-1,", "\"-1\" is not a plain decimal number"},
+    {2, false, {}, ":w10= 1,", "\" 1\" is not a plain decimal number"},
+    {2, false, {}, ":w10=1", "no closing \",\""},
+    {2, false, {}, ":w11=1,1,", "field range \"1,1,\" does not begin with \"0,\""},
+    {2, false, {}, ":w11=0,1,", "a field range without a field count"},
+    {2, false, {":w10=2,"}, ":w11=0,3,", "field range of 3 after a field count of 2"},
+    {2, false, {}, ":w12=57,", "a frequency list without a field count"},
+    {2, false, {":w10=2,", ":w11=0,2,"}, ":w12=57,", "a list of 1 fields after a field count of 2"},
+    {2, false, {":w10=2,"}, ":w12=-395,57,", "a list of 1 fields after a field count of 2"}, // a minus is no field
+    {2, false, {":w10=1,"}, ":w12=57", "no closing \",\""},
+    {2, false, {":w10=1,"}, ":w12=57,,", "empty frequency code in the list"},
+    {2, false, {":w10=1,"}, ":w12=,", "empty frequency code in the list"},
+    {2, false, {":w10=1,"}, ":w12=057,", "frequency code \"057\" is not well formed"},
+    {2, false, {":w10=1,"}, ":w12=5,", "frequency code \"5\" is not well formed"},
+    {2, false, {":w10=1,"}, ":w12=1234567890,", "frequency code \"1234567890\" is not well formed"},
+    {2, false, {":w10=1,"}, ":w12=5.7,", "frequency code \"5.7\" is not well formed"},
+    {2, false, {":w10=1,"}, ":w12=-00,", "frequency code \"-00\" is not well formed"},
+    {2, false, {":w10=2,", ":w11=0,2,"}, ":w13=180,", ""}, // the dwell may come before the list
+    {2, false, {}, ":w13=2,", "dwell 2 outside 3 to 65535"},
+    {2, false, {}, ":w13=65536,", "dwell 65536 outside 3 to 65535"},
+    {2, false, {}, ":w13=,", "\"\" is not a plain decimal number"},
+    {2, false, {":w10=2,", ":w11=0,2,"}, ":w09=0,", "the field count 2 is still waiting for its frequency list"},
+    {2, false, {":w10=2,"}, ":w15=03,", "the field count 2 is still waiting for its frequency list"},
+    {2, false, {":w10=2,"}, ":w10=3,", "the field count 2 is still waiting for its frequency list"},
+    {2, false, {}, ":w15=00,", "slot \"00\" is not 01 to 20"},
+    {2, false, {}, ":w15=21,", "slot \"21\" is not 01 to 20"},
+    {2, false, {}, ":w15=5,", "slot \"5\" is not 01 to 20"},
+    {2, false, {}, ":w15=05", "no closing \",\""},
+    {2, false, {}, ":n21=?,", "slot \"21\" is not 01 to 20"},
+    {2, false, {}, ":n05=?x", "slot query \"?x\" is neither \"?,\" nor \"?\""},
+    {2, false, {}, ":n00=" + kLongName, "name of 60 characters, more than 59"},
+    {2, false, {}, ":n00=Flu:A", "name \"Flu:A\" holds a character outside the name set"},
+    {2, false, {}, ":n00=Flu\t", "name \"Flu\t\" holds a character outside the name set"},
+    {2, false, {}, ":r80=123456789,", "a model-1 command sent to a model 2"},
+    {2, false, {}, ":w81=123456789.", "a model-1 command sent to a model 2"},
+    {1, true, {}, ":n01=?,", "a model-2 command sent to a model 1"},
+    {1, true, {}, ":n00=Flu", "a model-2 command sent to a model 1"},
+    {1, true, {}, ":w07=1,", "a model-2 command sent to a model 1"},
+    {1, true, {}, ":w15=01,", "a model-2 command sent to a model 1"},
+    {1, true, {}, ":r07=?,", "a model-2 command sent to a model 1"},
+    {1, false, {":r00=0,", ":r52=0,"}, ":w09=1,", "a write before a passed handshake"},
+    {1, false, {}, ":w31=3000,", "a write before a passed handshake"},
+    {1, false, {}, ":r80=123456788,", "challenge \"123456788\" repeats a digit"},
+    {1, false, {}, ":r80=12345678,", "challenge \"12345678\" is not nine digits 1 to 9"},
+    {1, false, {}, ":r80=123456789", "no closing \",\""},
+    {1, false, {}, ":w81=12345678.", "answer \"12345678\" is not nine digits 1 to 9"},
+    {1, false, {}, ":w81=123456789.", "an answer without a challenge"},
+    {1, true, {":w10=1,"}, ":w12=5x7,", "frequency code \"5x7\" is not well formed"},
+};
+
+// Each command outside the command set is recorded with its reason, and nothing before it is.
+TEST(StrictSimulator, RecordsEachCommandOutsideTheSetWithItsReason) {
+    for (const BadCase& c : kBadCommands) {
+        sim::SimulatedGenerator generator;
+        sim::Behaviour behaviour;
+        behaviour.model = c.model;
+        if (c.handshake) PassHandshake(generator, behaviour);
+        for (const std::string& command : c.before) generator.Answer(command, behaviour);
+        ASSERT_TRUE(generator.Violations().empty()) << c.command << ": " << generator.Violations()[0].reason;
+
+        generator.Answer(c.command, behaviour);
+        const std::vector<sim::Violation> expected =
+            *c.reason ? std::vector<sim::Violation>{{c.command, c.reason}} : std::vector<sim::Violation>{};
+        EXPECT_EQ(generator.Violations(), expected) << c.command;
+    }
+}
+
+// The handshake in its order: a challenge, the proof, the answer, ":ok"; writes only after it.
+TEST(StrictSimulator, RecordsAHandshakeOutOfOrder) {
+    const std::string challenge = "918273645";
+    struct Case {
+        const char* name;
+        bool wrongProof, refuseAnswer, wrongAnswer;
+        const char* reason; // of the answer
+        bool unlocked;      // the write after it is taken
+    } cases[] = {
+        {"RightAnswer", false, false, false, "", true},
+        {"WrongAnswer", false, false, true, "a wrong answer", false},
+        {"AnswerToAWrongProof", true, false, false, "an answer to a wrong proof", true},
+        {"AnswerNotAcknowledged", false, true, false, "", false},
+    };
+    for (const Case& c : cases) {
+        sim::SimulatedGenerator generator;
+        sim::Behaviour behaviour;
+        behaviour.wrongProof = c.wrongProof;
+        behaviour.refuseAnswer = c.refuseAnswer;
+        const auto reply = ParseHandshakeReply(generator.Answer(cmd::Challenge(challenge), behaviour) + "\r\n");
+        ASSERT_TRUE(reply) << c.name;
+        std::string answer = HandshakeAnswer(challenge, reply->nonce);
+        if (c.wrongAnswer) answer[0] = answer[0] == '9' ? '1' : static_cast<char>(answer[0] + 1);
+        generator.Answer(cmd::Answer(answer), behaviour);
+        generator.Answer(cmd::Output(false), behaviour);
+
+        std::vector<std::string> reasons;
+        for (const sim::Violation& v : generator.Violations()) reasons.push_back(v.reason);
+        std::vector<std::string> expected;
+        if (*c.reason) expected.push_back(c.reason);
+        if (!c.unlocked) expected.push_back("a write before a passed handshake");
+        EXPECT_EQ(reasons, expected) << c.name;
+    }
+    // A new challenge locks the generator again until its answer.
+    sim::SimulatedGenerator generator;
+    sim::Behaviour behaviour;
+    PassHandshake(generator, behaviour);
+    generator.Answer(cmd::Challenge(challenge), behaviour);
+    generator.Answer(cmd::Output(false), behaviour);
+    ASSERT_EQ(generator.Violations().size(), 1u);
+    EXPECT_EQ(generator.Violations()[0].reason, "a write before a passed handshake");
+}
+
+// The simulator's output names every violation; a test that drives a simulator fails on one
+// unless it said it sends it on purpose.
+TEST(StrictSimulator, LogsEachViolationAndFailsTheTest) {
+    static std::mutex mutex;
+    static std::vector<std::string> log;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            sim::Options options = Model(2, "200");
+            options.log = [](const std::string& line) {
+                std::lock_guard lock(mutex);
+                log.push_back(line);
+            };
+            Rig rig({{3, options}});
+            ASSERT_TRUE(rig.Open(3));
+            EXPECT_EQ(rig.exchange.SendCommand(2, ":w13=2,", "\r\n", 1.0), ":ok\r\n"); // the reply stays
+            EXPECT_EQ(rig.Sim(0).ViolationCount(), 1u);
+        },
+        ":w13=2,  (dwell 2 outside 3 to 65535)");
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(log, (std::vector<std::string>{"<- :w13=2,", "!! dwell 2 outside 3 to 65535: :w13=2,", "-> :ok\\r\\n"}));
+}
+
+// Everything the application sends to either model keeps to the command set: every preset in
+// both run modes, the slot store and clear, the test report, the memory save and the erase.
+TEST(StrictSimulator, TheApplicationsOwnWorkRecordsNone) {
+    for (int model : {1, 2}) {
+        Rig rig({{4, Model(model, model == 1 ? "121" : "200")}});
+        AppState app;
+        app.Selection.Names = {"Flu"};
+        app.Frequencies.Lines = {"727", "0.5", "-3.9", "2500000", "0"};
+        app.EntryCount = static_cast<int>(app.Frequencies.Lines.size());
+        Presets presets{{app, rig.state, rig.exchange, rig.search, rig.env.screen, rig.env.log},
+                        {[] { return std::string("5"); }, [](int) { return std::string("Preset\r\nA"); }, [] {}}};
+        for (bool repeat : {true, false}) {
+            app.RepeatMode = repeat;
+            for (int mode = 0; mode < 4; ++mode) {
+                presets.Image1_Click(mode);
+                if (model == 1) continue;
+                if (mode == 1) { // clear the slot that the first store took
+                    app.Slots.NewName.clear();
+                    app.Slots.List1_DblClick(0);
+                    app.Slots.NewName = "Zap";
+                }
+                ASSERT_TRUE(app.Slots.PrepareSend());
+                SendMemoryQueue(app.Slots, rig.exchange, rig.state, rig.env.screen);
+            }
+        }
+        Maintenance maintenance([&] { return rig.search.ConnectGenerator(); }, rig.exchange, rig.state,
+                                rig.env.folders, rig.env.screen, rig.env.log, "1");
+        EXPECT_TRUE(maintenance.mnuTestReport_Click()) << model;
+        if (model == 2) {
+            maintenance.mnuSaveVorentixMemory_Click();
+            rig.env.screen.answers.push_back("Yes");
+            maintenance.mnuEraseVorentix_Click();
+        }
+        EXPECT_EQ(rig.Sim(0).Violations(), std::vector<sim::Violation>{}) << model;
+        EXPECT_GT(rig.Sim(0).Commands().size(), 60u) << model;
+    }
 }
 
 } // namespace

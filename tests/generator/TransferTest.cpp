@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "Rig.h"
+#include "generator/Handshake.h"
 #include "shell/RunTimeError.h"
 
 namespace vx::test {
@@ -16,13 +17,22 @@ std::string Times(const std::string& text, int n) {
     return out;
 }
 
-// A generator of the model on COM3, its port open, and an application state around it.
+// A generator of the model on COM3, its port open, a model 1 past its handshake, and an
+// application state around it. The faults count from the first command after the handshake.
 struct TransferRig {
     explicit TransferRig(int model, sim::Faults faults = {}) : rig({{kCom, Model(model, model == 1 ? "121" : "200")}}) {
-        rig.Sim(0).SetFaults(faults);
         EXPECT_TRUE(rig.Open(kCom));
         rig.state.GeneratorModel = model;
         rig.state.PortIndex = kCom - 1;
+        EXPECT_TRUE(GeneratorHandshake(rig.exchange, rig.state, rig.state.PortIndex));
+        handshake_ = rig.Sim(0).Commands().size();
+        if (faults.disconnectAfter >= 0) faults.disconnectAfter += static_cast<int>(handshake_);
+        rig.Sim(0).SetFaults(faults);
+    }
+    // What the generator received after the handshake.
+    std::vector<std::string> Sent() const {
+        const auto all = rig.Sim(0).Commands();
+        return {all.begin() + static_cast<long>(handshake_), all.end()};
     }
     void RunList(std::vector<std::string> lines) {
         app.EntryCount = static_cast<int>(lines.size());
@@ -35,6 +45,7 @@ struct TransferRig {
 
     Rig rig;
     AppState app;
+    std::size_t handshake_ = 0;
     GeneratorWork work{app, rig.state, rig.exchange, rig.search, rig.env.screen, rig.env.log};
 };
 
@@ -57,7 +68,7 @@ TEST(Transfer, BuiltInProgramsGoToAModelOneAsTheSevenWriteCommands) {
         t.RunList({"1000"});
         t.app.RepeatMode = false;
         EXPECT_TRUE(t.Transfer(c.mode, "33"));
-        EXPECT_EQ(t.rig.Sim(0).Commands(), c.commands) << c.mode;
+        EXPECT_EQ(t.Sent(), c.commands) << c.mode;
         EXPECT_TRUE(t.rig.Sim(0).Memory().outputOn);
         EXPECT_TRUE(t.Messages().empty());
         EXPECT_TRUE(t.rig.Log().empty());
@@ -109,14 +120,14 @@ TEST_P(RunListTransfer, CodesCountsAndTimesTheFrequencyList) {
     if (c.model == 1) {
         const std::vector<std::string> expected = {":w09=1,", ":w08=0,", ":w10=" + count + ",", ":w11=0," + count + ",",
                                                    ":w12=" + c.codes + ",", ":w13=" + dwell + ",", ":w09=0,"};
-        EXPECT_EQ(t.rig.Sim(0).Commands(), expected);
+        EXPECT_EQ(t.Sent(), expected);
     } else {
         const std::vector<std::string> expected = {":w09=0,", c.mode == kHighPower ? ":w07=1," : ":w07=0,", ":w08=0,",
                                                    ":w10=" + count + ",", ":w11=0," + count + ",", ":w12=",
                                                    ":w13=" + dwell + ","};
         EXPECT_EQ(t.app.Slots.StoreQueue, expected);
         EXPECT_EQ(t.app.Slots.FreqStrn, ":w12=" + c.codes + ",");
-        EXPECT_TRUE(t.rig.Sim(0).Commands().empty()); // a model 2 is sent nothing yet
+        EXPECT_TRUE(t.Sent().empty()); // a model 2 is sent nothing yet
     }
 }
 
@@ -164,7 +175,7 @@ TEST(Transfer, BuiltInProgramsQueueForAModelTwoWithTheirPowerPath) {
         EXPECT_EQ(t.app.Slots.FreqStrn, ":w12=" + (dc ? kZapperList : kBloodPurifierList) + ",");
         EXPECT_TRUE(t.app.Slots.SendQueue.empty());
         EXPECT_TRUE(t.app.Slots.ClearQueue.empty());
-        EXPECT_TRUE(t.rig.Sim(0).Commands().empty());
+        EXPECT_TRUE(t.Sent().empty());
     }
 }
 
@@ -182,7 +193,7 @@ TEST(Transfer, AModelOneThatStopsAnsweringStopsTheSequenceWithTheMessageOfItsCom
         ASSERT_EQ(t.Messages().size(), 1u) << answered;
         EXPECT_EQ(t.Messages()[0].text, messages[answered]);
         EXPECT_FALSE(t.Messages()[0].success);
-        const auto commands = t.rig.Sim(0).Commands();
+        const auto commands = t.Sent();
         ASSERT_GE(commands.size(), static_cast<std::size_t>(answered));
         ASSERT_LE(commands.size(), static_cast<std::size_t>(answered) + 1);
         EXPECT_TRUE(std::equal(commands.begin(), commands.end(), sequence.begin()));
@@ -198,7 +209,7 @@ TEST(Transfer, AReplyWithoutLineEndingIsAFailureThatShowsWhatArrived) {
     EXPECT_FALSE(t.Transfer(kBloodPurifier));
     ASSERT_EQ(t.Messages().size(), 1u);
     EXPECT_EQ(t.Messages()[0].text, "Error turning Vorentix off");
-    EXPECT_EQ(t.rig.Sim(0).Commands(), std::vector<std::string>{":w09=1,"});
+    EXPECT_EQ(t.Sent(), std::vector<std::string>{":w09=1,"});
 }
 
 TEST(Transfer, RefusesWithoutAPortAProgramOrADurationItCanCarry) {
@@ -219,7 +230,7 @@ TEST(Transfer, RefusesWithoutAPortAProgramOrADurationItCanCarry) {
 
     // Nothing was queued or sent by any of them.
     EXPECT_EQ(t.app.Slots.StoreQueue, std::vector<std::string>{"earlier"});
-    EXPECT_TRUE(t.rig.Sim(0).Commands().empty());
+    EXPECT_TRUE(t.Sent().empty());
     EXPECT_TRUE(t.rig.Log().empty());
 }
 

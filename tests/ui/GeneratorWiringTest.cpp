@@ -1,7 +1,7 @@
 // The memory-slot window, the hidden send button and the Utils menu's generator work, wired in the
 // whole application, with a model 2 on a pseudo-terminal as COM3.
 
-#include "tools/simulator/Simulator.h"
+#include "support/CheckedSimulator.h"
 
 namespace {
 std::string SlotName(const vx::sim::Simulator& generator, std::size_t slot) {
@@ -82,7 +82,7 @@ protected:
     QStringList messages;
 
 protected:
-    sim::Simulator generator_;
+    test::CheckedSimulator generator_;
     std::unique_ptr<Application> app_;
 };
 

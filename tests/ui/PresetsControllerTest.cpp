@@ -1,4 +1,4 @@
-#include "tools/simulator/Simulator.h"
+#include "support/CheckedSimulator.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +61,7 @@ private:
     test::TestInstallation installation; // first: the current folder while the rest lives
 
 public:
-    sim::Simulator generator;
+    test::CheckedSimulator generator;
     std::unique_ptr<Application> app;
     QStringList messages;
 };

@@ -43,6 +43,13 @@ const Write kWrites[] = {
 } // namespace
 
 std::string SimulatedGenerator::Answer(const std::string& line, const Behaviour& behaviour) {
+    std::string violation = rules_.Check(line, behaviour.model, memory_.unlocked);
+    const std::string reply = Reply(line, behaviour, violation);
+    if (!violation.empty()) violations_.push_back({line, violation});
+    return reply;
+}
+
+std::string SimulatedGenerator::Reply(const std::string& line, const Behaviour& behaviour, std::string& violation) {
     const auto command = cmd::Parse(line);
     if (!command) return kRefused;
     const std::string& head = command->head;
@@ -55,7 +62,7 @@ std::string SimulatedGenerator::Answer(const std::string& line, const Behaviour&
     if (head == cmd::kOutputReading) return cmd::Reading(head, std::to_string(behaviour.outputReading));
     if (head == cmd::kTestEnd) return cmd::Reading(head, "0");
     if (head == cmd::kChallenge && model1) return Handshake(argument, behaviour);
-    if (head == cmd::kAnswer && model1) return Confirm(argument, behaviour);
+    if (head == cmd::kAnswer && model1) return Confirm(argument, behaviour, violation);
     for (const Write& write : kWrites) {
         if (head != write.head) continue;
         if (write.model2Only && model1) return kRefused;
@@ -92,6 +99,8 @@ std::string SimulatedGenerator::Answer(const std::string& line, const Behaviour&
 std::string SimulatedGenerator::Handshake(const std::string& argument, const Behaviour& behaviour) {
     challenge_ = WithoutTrailing(argument, ',');
     nonce_.clear();
+    memory_.unlocked = false; // writes wait for this handshake's end
+    proofWrong_ = behaviour.wrongProof;
     std::uniform_int_distribution<int> digit(0, 9);
     for (int i = 0; i < 9; ++i) nonce_ += static_cast<char>('0' + digit(random_));
     std::string proof = HandshakeExpected(challenge_, nonce_);
@@ -99,8 +108,14 @@ std::string SimulatedGenerator::Handshake(const std::string& argument, const Beh
     return std::string(cmd::kChallenge) + proof + "," + nonce_;
 }
 
-std::string SimulatedGenerator::Confirm(const std::string& argument, const Behaviour& behaviour) {
+std::string SimulatedGenerator::Confirm(const std::string& argument, const Behaviour& behaviour,
+                                        std::string& violation) {
     const bool right = !nonce_.empty() && WithoutTrailing(argument, '.') == HandshakeAnswer(challenge_, nonce_);
+    if (violation.empty()) {
+        if (nonce_.empty()) violation = "an answer without a challenge";
+        else if (proofWrong_) violation = "an answer to a wrong proof";
+        else if (!right) violation = "a wrong answer";
+    }
     nonce_.clear();
     if (!right || behaviour.refuseAnswer) return kRefused;
     memory_.unlocked = true;

@@ -5,6 +5,9 @@
 #include <array>
 #include <random>
 #include <string>
+#include <vector>
+
+#include "tools/simulator/CommandRules.h"
 
 namespace vx::sim {
 
@@ -38,19 +41,32 @@ struct Behaviour {
     bool refuseAnswer = false; // no ":ok" to a right answer
 };
 
+// A command line that breaks the command set, and why.
+struct Violation {
+    std::string command;
+    std::string reason;
+    bool operator==(const Violation&) const = default;
+};
+
 class SimulatedGenerator {
 public:
-    // The reply to one command line (without its CR LF), without line ending.
+    // The reply to one command line (without its CR LF), without line ending. A line that breaks
+    // the command set is recorded as a violation and answered as before.
     std::string Answer(const std::string& line, const Behaviour& behaviour);
     const GeneratorMemory& Memory() const { return memory_; }
     GeneratorMemory& Memory() { return memory_; }
+    const std::vector<Violation>& Violations() const { return violations_; }
 
 private:
+    std::string Reply(const std::string& line, const Behaviour& behaviour, std::string& violation);
     std::string Handshake(const std::string& argument, const Behaviour& behaviour);
-    std::string Confirm(const std::string& argument, const Behaviour& behaviour);
+    std::string Confirm(const std::string& argument, const Behaviour& behaviour, std::string& violation);
 
     GeneratorMemory memory_;
+    CommandRules rules_;
+    std::vector<Violation> violations_;
     std::string challenge_, nonce_;
+    bool proofWrong_ = false; // the last proof sent was wrong on purpose
     std::mt19937 random_{std::random_device{}()};
 };
 

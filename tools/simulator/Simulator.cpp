@@ -28,6 +28,12 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
+// A command as a violation names it: a long frequency list by its beginning.
+std::string Shortened(const std::string& line) {
+    constexpr std::size_t kShown = 60;
+    return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
+}
+
 } // namespace
 
 Simulator::Simulator(Options options) : options_(std::move(options)) {
@@ -84,6 +90,16 @@ std::size_t Simulator::BytesReceived() const {
 GeneratorMemory Simulator::Memory() const {
     std::lock_guard lock(mutex_);
     return generator_.Memory();
+}
+
+std::vector<Violation> Simulator::Violations() const {
+    std::lock_guard lock(mutex_);
+    return generator_.Violations();
+}
+
+std::size_t Simulator::ViolationCount() const {
+    std::lock_guard lock(mutex_);
+    return generator_.Violations().size();
 }
 
 bool Simulator::WaitForCommands(std::size_t count, double seconds) const {
@@ -177,17 +193,23 @@ void Simulator::Serve() {
             pending.erase(0, end + 1);
             if (!line.empty() && line.back() == '\r') line.pop_back();
 
-            std::string answer;
+            std::string answer, violation;
             Faults faults;
             {
                 std::lock_guard lock(mutex_);
                 commands_.push_back(line);
                 faults = options_.faults;
-                if (faults.disconnectAfter < 0 || answered_ < faults.disconnectAfter)
+                if (faults.disconnectAfter < 0 || answered_ < faults.disconnectAfter) {
+                    const std::size_t before = generator_.Violations().size();
                     answer = generator_.Answer(line, options_.behaviour);
+                    if (generator_.Violations().size() > before) violation = generator_.Violations().back().reason;
+                }
             }
             changed_.notify_all();
-            if (options_.log) options_.log("<- " + line);
+            if (options_.log) {
+                options_.log("<- " + line);
+                if (!violation.empty()) options_.log("!! " + violation + ": " + Shortened(line));
+            }
             if (faults.disconnectAfter >= 0 && answered_ >= faults.disconnectAfter) {
                 if (options_.log) options_.log("-- unplugged");
                 HangUp();

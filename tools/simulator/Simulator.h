@@ -28,7 +28,8 @@ struct Options {
     Behaviour behaviour;
     Bridge bridge = Bridge::Cp210x;
     Faults faults;
-    // Called on the simulator's thread for every line received ("<- ") and sent ("-> ").
+    // Called on the simulator's thread for every line received ("<- "), every violation of the
+    // command set ("!! ", the reason and the line) and every line sent ("-> ").
     std::function<void(const std::string&)> log;
 };
 
@@ -50,6 +51,9 @@ public:
     std::vector<std::string> Commands() const;
     std::size_t BytesReceived() const;
     GeneratorMemory Memory() const;
+    // The lines received that break the command set, with the reason, first first.
+    std::vector<Violation> Violations() const;
+    std::size_t ViolationCount() const;
     // Blocks until at least count commands (or bytes) have arrived or the seconds have passed;
     // true when they have. For tests that must wait for the other side.
     bool WaitForCommands(std::size_t count, double seconds) const;

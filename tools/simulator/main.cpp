@@ -1,6 +1,6 @@
 // vorentix-sim: serves a simulated generator on a pseudo-terminal until it is stopped.
 // The first line printed is the value to put into VORENTIX_PORTS; every line received and sent
-// follows, for the operator to watch.
+// follows, for the operator to watch, with every command that breaks the command set.
 
 #include <csignal>
 #include <cstdio>
@@ -20,7 +20,9 @@ constexpr const char* kUsage =
     "                    [--no-ok] [--disconnect-after N]\n"
     "  --firmware  version x 100, sent as given (default 121 for model 1, 200 for model 2)\n"
     "  --com       COM number that VORENTIX_PORTS gives the simulator (default 3)\n"
-    "  --output    output reading: half the output voltage in 1/100 V\n";
+    "  --output    output reading: half the output voltage in 1/100 V\n"
+    "Prints the port entry, then \"<- \" each command and \"-> \" each reply; a command outside the\n"
+    "command set is followed by \"!! \", the reason and the command.\n";
 
 [[noreturn]] void Usage(const std::string& problem) {
     std::cerr << "vorentix-sim: " << problem << "\n" << kUsage;
