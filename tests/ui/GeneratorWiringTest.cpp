@@ -76,6 +76,20 @@ protected:
         poll->start(5);
     }
     QAction* Menu(const char* name) { return Named<QAction>(app_->Main(), name); }
+    // The memory-slot window, open with a queued program as a preset leaves it.
+    MemorySlotWindow* OpenSlotWindow() {
+        Prepare(app_->State().Slots);
+        auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
+        window->Present();
+        return window;
+    }
+    // The first line and the bar of the status window with progress bar.
+    QString ProgressLine() {
+        return Named<QLabel>(app_->Screen().Status(StatusWindow::SplashProgress), "Label1_0")->text();
+    }
+    int ProgressValue() {
+        return Named<QProgressBar>(app_->Screen().Status(StatusWindow::SplashProgress), "ProgressBar1")->value();
+    }
 
     test::TestInstallation installation; // first: the current folder while the rest lives
     test::TempDir& install = installation.install;
@@ -89,9 +103,7 @@ protected:
 TEST_F(SlotApplicationTest, TheStoreButtonSendsTheQueueThroughTheMainWindow) {
     ASSERT_EQ(app_->Start(), 0);
     ASSERT_TRUE(app_->Link().Search().ConnectGenerator());
-    Prepare(app_->State().Slots);
-    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
-    window->Present();
+    MemorySlotWindow* window = OpenSlotWindow();
 
     OkWhenShown();
     QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton);
@@ -110,11 +122,8 @@ TEST_F(SlotApplicationTest, TheStoreButtonSendsTheQueueThroughTheMainWindow) {
 // script: a store pressed then does nothing at all, and goes out whole when pressed again later.
 TEST_F(SlotApplicationTest, TheStoreButtonWaitsWhileTheTestReportTalksToTheGenerator) {
     ASSERT_EQ(app_->Start(), 0);
-    Prepare(app_->State().Slots);
-    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
-    window->Present();
-    SplashForm& status = app_->Screen().Status(StatusWindow::SplashProgress);
-    test::AtTurnWhen([&] { return Named<QLabel>(status, "Label1_0")->text() == QStringLiteral("Creating Report ..."); },
+    MemorySlotWindow* window = OpenSlotWindow();
+    test::AtTurnWhen([&] { return ProgressLine() == QStringLiteral("Creating Report ..."); },
                      [&] { QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton); });
 
     Menu("mnuTestReport")->trigger();
@@ -134,16 +143,9 @@ TEST_F(SlotApplicationTest, TheStoreButtonWaitsWhileTheTestReportTalksToTheGener
 // names: the rows that then show still stand each for its own slot.
 TEST_F(SlotApplicationTest, ClosingTheWindowWhileTheNamesAreReadKeepsRowsAndSlotsTogether) {
     ASSERT_EQ(app_->Start(), 0);
-    Prepare(app_->State().Slots);
-    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
-    window->Present();
-    SplashForm& status = app_->Screen().Status(StatusWindow::SplashProgress);
-    test::AtTurnWhen(
-        [&] {
-            return Named<QLabel>(status, "Label1_0")->text() == QStringLiteral("Reading Vorentix Memory") &&
-                   Named<QProgressBar>(status, "ProgressBar1")->value() == 8;
-        },
-        [&] { window->close(); });
+    MemorySlotWindow* window = OpenSlotWindow();
+    test::AtTurnWhen([&] { return ProgressLine() == QStringLiteral("Reading Vorentix Memory") && ProgressValue() == 8; },
+                     [&] { window->close(); });
 
     QTest::mouseClick(app_->Main().ui().Image1[kBloodPurifier], Qt::LeftButton);
 
