@@ -75,13 +75,11 @@ int Application::Start() {
 }
 
 void Application::EndProcess(int code) {
-    if (options_.endProcess) return options_.endProcess(code);
-    if (screen_.WaitDepth() == 0) {
-        QCoreApplication::exit(code);
-        return;
-    }
-    // Inside a wait nothing may run on: the process ends here.
+    // The end comes at once, wherever the exit was confirmed: returning would let the operation
+    // that gave the window system that turn (a store, a preset, the test report) carry on and talk
+    // to the generator after the operator's Yes.
     std::fflush(nullptr);
+    if (options_.endProcess) return options_.endProcess(code);
     std::_Exit(code);
 }
 

@@ -29,7 +29,7 @@ struct ApplicationOptions {
     std::string lockPath = SingleInstance::DefaultLockPath();
     PromptPlayer* player = nullptr;       // null: prompts through Qt Multimedia
     Launcher* launcher = nullptr;         // null: the desktop and detached processes
-    std::function<void(int)> endProcess;  // empty: the end of the process
+    std::function<void(int)> endProcess;  // empty: the process ends at once, without returning
 };
 
 class Application {

@@ -54,9 +54,7 @@ MsgFormYesNo& QtScreen::Question() {
 }
 
 template <class Done> void QtScreen::WaitUntil(Done done) {
-    ++waitDepth_;
     while (!done() && !stopped_) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    --waitDepth_;
 }
 
 void QtScreen::SystemMessageBox(const std::string& text, const std::string& title) {

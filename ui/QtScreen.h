@@ -49,8 +49,6 @@ public:
 
     // Ends every wait at once, for the end of the process.
     void StopWaiting() { stopped_ = true; }
-    // How many waits are running, one inside the other.
-    int WaitDepth() const { return waitDepth_; }
 
 private:
     // Shows the message or question with an empty reply slot, and gives the window system a turn.
@@ -64,7 +62,6 @@ private:
     QPointer<SplashForm> splashProgress_;
     QString questionSheet_;
     bool stopped_ = false;
-    int waitDepth_ = 0;
 };
 
 } // namespace vx

@@ -8,17 +8,25 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 
 #include "shell/SingleInstance.h"
+#include "TestInstallation.h"
 #include "WindowHelpers.h"
+#include "generator/Transfer.h"
+#include "tools/simulator/Simulator.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
+#include "ui/MemorySlotWindow.h"
 #include "ui/MessageWindows.h"
+#include "ui/QtScreen.h"
+#include "ui/Widgets.h"
 
 namespace vx {
 namespace {
@@ -264,6 +272,82 @@ TEST_F(ApplicationTest, AMissingUsersGuideIsNamed) {
     EXPECT_EQ(shown, QString::fromStdString(fs::canonical(install.Path()).string() +
                                             "/Vorentix_Users_Guide_20210604.pdf not found"));
     EXPECT_TRUE(launcher.documents.empty());
+}
+
+// A Yes to the exit question ends the process there and then, also when the question came in a
+// turn that a long operation gave the window system: nothing more reaches the generator. The end
+// is the real one, so each case runs in a child process; there the simulated generator writes
+// every command it receives to the error output, and the test writes "answered Yes" when it
+// answers, so no command may follow that line.
+class EndAtOnceTest : public ::testing::Test {
+protected:
+    EndAtOnceTest() : generator_(Generator()) {
+        ApplicationOptions options = installation.Options();
+        options.endProcess = nullptr;
+        app_ = installation.ApplicationWithGenerator(generator_.PortEntry(3), options);
+    }
+    static sim::Options Generator() {
+        sim::Options o;
+        o.behaviour.model = 2;
+        o.behaviour.firmware = "200";
+        o.log = [](const std::string& line) {
+            if (line.rfind("<- ", 0) == 0) std::fprintf(stderr, "%s\n", line.c_str());
+        };
+        return o;
+    }
+    // Starts the operation and, at the first of its turns at which the status window shows the
+    // line and the progress value, asks to exit and answers Yes.
+    void ExitDuring(const std::function<void()>& operation, const char* line, int progress) {
+        ASSERT_EQ(app_->Start(), 0);
+        SplashForm& status = app_->Screen().Status(StatusWindow::SplashProgress);
+        test::AtTurnWhen(
+            [&status, line, progress] {
+                return Named<QLabel>(status, "Label1_0")->text() == QString::fromLatin1(line) &&
+                       Named<QProgressBar>(status, "ProgressBar1")->value() == progress;
+            },
+            [this] {
+                WhenWaiting([this] {
+                    std::fprintf(stderr, "answered Yes\n");
+                    Named<QPushButton>(app_->Screen().Question(), "Command1")->click();
+                });
+                Named<QAction>(app_->Main(), "mnuExit")->trigger();
+            });
+        operation();
+    }
+
+    test::TestInstallation installation; // first: the current folder while the rest lives
+    sim::Simulator generator_;
+    std::unique_ptr<Application> app_;
+};
+
+TEST_F(EndAtOnceTest, YesInATurnOfAGeneratorOperationEndsTheProcessThere) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe"); // the child needs the simulator's thread
+    const auto store = [this] {
+        ASSERT_TRUE(app_->Link().Search().ConnectGenerator());
+        MemorySlots& memory = app_->State().Slots;
+        for (int s = 1; s <= kSlotCount; ++s) memory.SlotRows.push_back(SlotRow(s, ""));
+        memory.StoreQueue = {":w09=0,", ":w07=0,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=", ":w13=180,"};
+        memory.FreqStrn = ":w12=57,";
+        memory.NewName = "Flu";
+        auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
+        window->Present();
+        QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> operation;
+        const char* line;
+        int progress;
+    } cases[] = {
+        {"store", store, "Saving Program ...", 3},
+        {"test report", [this] { Named<QAction>(app_->Main(), "mnuTestReport")->trigger(); }, "Creating Report ...", 0},
+        {"preset", [this] { QTest::mouseClick(app_->Main().ui().Image1[kBloodPurifier], Qt::LeftButton); },
+         "Reading Vorentix Memory", 8},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(ExitDuring(c.operation, c.line, c.progress), ::testing::ExitedWithCode(0), "answered Yes\n[^<]*$");
+    }
 }
 
 } // namespace

@@ -32,9 +32,12 @@ public:
     // An application of this installation (its main database present) whose port list holds the
     // given VORENTIX_PORTS entry, as a simulated generator prints it; the environment is left as it was.
     std::unique_ptr<Application> ApplicationWithGenerator(const std::string& portEntry) {
+        return ApplicationWithGenerator(portEntry, Options());
+    }
+    std::unique_ptr<Application> ApplicationWithGenerator(const std::string& portEntry, ApplicationOptions options) {
         install.Write("Frequencies.kfd", "");
         setenv("VORENTIX_PORTS", portEntry.c_str(), 1);
-        auto app = std::make_unique<Application>(Options());
+        auto app = std::make_unique<Application>(std::move(options));
         unsetenv("VORENTIX_PORTS");
         return app;
     }
