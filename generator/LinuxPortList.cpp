@@ -84,16 +84,16 @@ std::string LinuxPortList::Description(int comNumber) {
     if (const auto it = overrides_.find(comNumber); it != overrides_.end() && it->second.hasDescription)
         return it->second.description;
     const std::string path = DevicePath(comNumber);
-    return path.empty() ? "" : SysfsDescription(path);
+    return path.empty() ? "" : SysfsDescription(sysRoot_, fs::path(path).filename().string());
 }
 
-std::string LinuxPortList::SysfsDescription(const std::string& devicePath) const {
+std::string LinuxPortList::SysfsDescription(const std::string& sysRoot, const std::string& ttyName) {
     // /sys/class/tty/<name>/device leads into the USB interface; the ids sit on the USB device
     // above it.
     std::error_code error;
-    const fs::path root = fs::weakly_canonical(sysRoot_, error);
+    const fs::path root = fs::weakly_canonical(sysRoot, error);
     if (error) return "";
-    const fs::path link = fs::path(sysRoot_) / "class" / "tty" / fs::path(devicePath).filename() / "device";
+    const fs::path link = fs::path(sysRoot) / "class" / "tty" / ttyName / "device";
     fs::path dir = fs::canonical(link, error);
     if (error) return "";
     for (; dir.has_relative_path() && dir != root; dir = dir.parent_path()) {

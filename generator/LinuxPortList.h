@@ -37,14 +37,15 @@ public:
     // The description that a USB serial device with these ids reports (hexadecimal, any case);
     // "" for chips that are not generator bridges.
     static std::string UsbDescription(std::string_view vendorId, std::string_view productId);
+    // The description of the tty device ttyName (as "ttyUSB0") from the USB ids that sysfs gives
+    // for it; "" when it is no generator bridge.
+    static std::string SysfsDescription(const std::string& sysRoot, const std::string& ttyName);
 
 private:
     struct Override {
         std::string path, description;
         bool hasDescription = false;
     };
-    std::string SysfsDescription(const std::string& devicePath) const;
-
     std::map<int, Override> overrides_;
     std::string sysRoot_, devRoot_;
 };

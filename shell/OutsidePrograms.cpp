@@ -14,7 +14,9 @@ void OutsidePrograms::mnuInstallDrivers_Click() {
     const std::string& appDir = state_.folders.AppDir;
     try {
         if (host_ != HostSystem::Windows) {
-            screen_.ShowMessage("", kDriversNotNeeded, true);
+            const BridgeReport report =
+                bridges_ ? ReportBridgeAccess(bridges_->PluggedInBridges()) : BridgeReport{kDriversNotNeeded, true};
+            screen_.ShowMessage("", report.text, report.success);
             return;
         }
         const std::string installer = JoinPath(JoinPath(appDir, "CP210x_VCP_Windows"),

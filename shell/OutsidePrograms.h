@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "shell/BridgeAccess.h"
 #include "shell/ErrorLog.h"
 #include "shell/Launcher.h"
 #include "shell/Screen.h"
@@ -30,9 +31,11 @@ inline constexpr const char* kWindowsProgramOnly = "This firmware updater is a W
 
 class OutsidePrograms {
 public:
+    // bridges: where the system's own drivers serve the bridges, the driver command checks the
+    // bridges that are plugged in with it; none: it only says that no driver is needed.
     OutsidePrograms(const ShellState& state, Screen& screen, ErrorLog& log, Launcher& launcher,
-                    HostSystem host = kThisHost)
-        : state_(state), screen_(screen), log_(log), launcher_(launcher), host_(host) {}
+                    HostSystem host = kThisHost, BridgeProbe* bridges = nullptr)
+        : state_(state), screen_(screen), log_(log), launcher_(launcher), host_(host), bridges_(bridges) {}
 
     void mnuInstallDrivers_Click();
     // The same, for the generator connection's offer to install the drivers.
@@ -56,6 +59,7 @@ private:
     ErrorLog& log_;
     Launcher& launcher_;
     HostSystem host_;
+    BridgeProbe* bridges_;
 };
 
 } // namespace vx

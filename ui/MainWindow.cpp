@@ -43,7 +43,7 @@ MainWindow::MainWindow(AppState& state, QtScreen& screen, ErrorLog& log, Prompts
                        std::function<void(int)> endProcess)
     : state_(state), screen_(screen), log_(log),
       shutdown_(screen, prompts, log, *this, state.Generator.ReplyTimeout),
-      outside_(state, screen, log, launcher), endProcess_(std::move(endProcess)) {
+      outside_(state, screen, log, launcher, kThisHost, &bridges_), endProcess_(std::move(endProcess)) {
     InitArtwork();
     setObjectName("Main");
     UseTextColour(this);

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "generator/AppState.h"
+#include "generator/SysfsBridgeProbe.h"
 #include "shell/ErrorLog.h"
 #include "shell/Launcher.h"
 #include "shell/OutsidePrograms.h"
@@ -125,6 +126,7 @@ private:
     QtScreen& screen_;
     ErrorLog& log_;
     Shutdown shutdown_;
+    SysfsBridgeProbe bridges_;
     OutsidePrograms outside_;
     std::function<void(int)> endProcess_;
     DataSteps data_;

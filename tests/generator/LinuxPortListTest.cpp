@@ -1,14 +1,12 @@
 #include "generator/LinuxPortList.h"
 
-#include <filesystem>
 #include <gtest/gtest.h>
 
+#include "support/FakeSysfs.h"
 #include "support/TempDir.h"
 
 namespace vx::test {
 namespace {
-
-namespace fs = std::filesystem;
 
 TEST(LinuxPortList, FixedComNumbers) {
     TempDir sysfs;
@@ -47,37 +45,8 @@ TEST(LinuxPortList, EnvironmentEntriesPresentVirtualPorts) {
     }
 }
 
-// sysfs as the kernel lays it out: /sys/class/tty/<name>/device leads into the USB interface, and
-// the ids sit on the USB device above it.
-class Sysfs {
-public:
-    void AddUsb(const std::string& tty, const std::string& vendor, const std::string& product, bool ttyBelowInterface) {
-        const fs::path usb = fs::path(root.Path()) / "devices/pci0000:00/usb1" / ("1-" + std::to_string(++count_));
-        const fs::path interface = usb / (usb.filename().string() + ":1.0");
-        const fs::path device = ttyBelowInterface ? interface / tty : interface;
-        fs::create_directories(device);
-        root.Write((usb / "idVendor").lexically_relative(root.Path()).string(), vendor + "\n");
-        root.Write((usb / "idProduct").lexically_relative(root.Path()).string(), product + "\n");
-        Link(tty, device);
-    }
-    void AddPlatform(const std::string& tty) {
-        const fs::path device = fs::path(root.Path()) / "devices/platform/serial8250";
-        fs::create_directories(device);
-        Link(tty, device);
-    }
-    TempDir root;
-
-private:
-    void Link(const std::string& tty, const fs::path& device) {
-        const fs::path cls = fs::path(root.Path()) / "class/tty" / tty;
-        fs::create_directories(cls);
-        fs::create_directory_symlink(device, cls / "device");
-    }
-    int count_ = 0;
-};
-
 TEST(LinuxPortList, DescriptionFromTheUsbIds) {
-    Sysfs sysfs;
+    FakeSysfs sysfs;
     sysfs.AddUsb("ttyUSB0", "10c4", "ea60", true);
     sysfs.AddUsb("ttyUSB1", "10C4", "EA70", true);
     sysfs.AddUsb("ttyUSB2", "10c4", "ea71", true);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <locale>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "Rig.h"
 
@@ -231,6 +233,26 @@ TEST(PortSearch, FirmwareTextTakesTheLocalesDecimalMark) {
     std::locale::global(std::locale::classic());
     for (const Case& c : cases) EXPECT_EQ(FirmwareText(c.version), c.point);
     std::locale::global(before);
+}
+
+TEST(PortSearch, ABridgeRefusedForLackOfPermissionIsLoggedWithItsDeviceAndTheReason) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
+    TempErrorLog env;
+    const std::string device = env.dir.Write("ttyUSB0", "");
+    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+    TempDir sysfs;
+    LinuxPortList ports("1=" + device + "|Silicon Labs CP210x USB to UART Bridge", sysfs.Path());
+    SkippingClock clock;
+    PosixSerialPort port([&](int com) { return ports.DevicePath(com); });
+    SerialExchange exchange(port, clock, env.log);
+    GeneratorState state;
+    PortSearch search(exchange, ports, state, env.screen, env.log);
+
+    EXPECT_FALSE(search.ConnectGenerator());
+    const auto log = env.Lines();
+    ASSERT_EQ(log.size(), 1u);
+    const std::string expected = "Error in OpenPort  SerialPort, COM1: cannot open " + device + ": Permission denied  ";
+    EXPECT_EQ(log[0].rfind(expected, 0), 0u) << log[0];
 }
 
 } // namespace

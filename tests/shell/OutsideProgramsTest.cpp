@@ -79,6 +79,27 @@ TEST_F(OutsideProgramsTest, WindowsProgramsAreNotStartedElsewhereAndTheOperatorI
     EXPECT_FALSE(shown[1].success);
 }
 
+TEST_F(OutsideProgramsTest, TheDriverCommandChecksTheBridgesWhereTheSystemHasTheDrivers) {
+    struct StubProbe : BridgeProbe {
+        std::vector<BridgeDevice> PluggedInBridges() override {
+            ++calls;
+            return {{"/dev/ttyUSB0", true, "Permission denied"}};
+        }
+        int calls = 0;
+    } probe;
+
+    OutsidePrograms(state, env.screen, env.log, launcher, HostSystem::Windows, &probe).mnuInstallDrivers_Click();
+    EXPECT_EQ(probe.calls, 0);
+    EXPECT_TRUE(env.screen.messages.empty());
+
+    OutsidePrograms(state, env.screen, env.log, launcher, HostSystem::Unix, &probe).mnuInstallDrivers_Click();
+    EXPECT_EQ(probe.calls, 1);
+    ASSERT_EQ(env.screen.messages.size(), 1u);
+    const BridgeReport expected = ReportBridgeAccess({{"/dev/ttyUSB0", true, "Permission denied"}});
+    EXPECT_EQ(env.screen.messages[0].text, expected.text);
+    EXPECT_FALSE(env.screen.messages[0].success);
+}
+
 TEST_F(OutsideProgramsTest, MissingDocumentsAreNamedWithTheSadFace) {
     const struct {
         void (OutsidePrograms::*command)();
