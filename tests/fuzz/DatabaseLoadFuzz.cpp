@@ -1,0 +1,79 @@
+// Loading the program table from files made of the input (parts between NUL bytes): part 1 is
+// Custom.csv as it stands, the lines of part 2 are enciphered into the main database, part 3 is a
+// damaged DNA database. The load fails only the way it reports. Then the custom programs alone
+// are loaded, written anew as a deletion writes them, and loaded again: they come back the same.
+
+#include "database/CustomPrograms.h"
+#include "database/DatabaseLoader.h"
+#include "FuzzInput.h"
+#include "shell/Paths.h"
+#include "shell/Prompts.h"
+#include "support/EncipheredLines.h"
+#include "support/Recorders.h"
+#include "support/TempErrorLog.h"
+
+using namespace vx;
+using namespace vx::fuzz;
+
+namespace {
+
+struct Installation {
+    Installation() {
+        paths.folders = env.folders;
+        paths.CustomDbPath = JoinPath(env.dir.Path(), "Custom.csv");
+        paths.MainDbPath = JoinPath(env.dir.Path(), "Frequencies.kfd");
+        paths.DnaDbPath = JoinPath(env.dir.Path(), "DNA_Frequencies.kfd");
+        paths.DnaNhDbPath = JoinPath(env.dir.Path(), "missing.kfd");
+        paths.MwDbPath = JoinPath(env.dir.Path(), "missing.kfd");
+        customOnly = paths;
+        customOnly.MainDbPath = customOnly.DnaDbPath = paths.DnaNhDbPath;
+    }
+    ProgramTable Load(const ShellState& state) {
+        ProgramTable table;
+        LoadDatabases(table, state, {env.screen, env.log, prompts, test::BuildCrypt()});
+        return table;
+    }
+
+    test::TempErrorLog env;
+    test::RecordingPromptPlayer player;
+    Prompts prompts{env.folders, player, env.log};
+    ShellState paths, customOnly;
+};
+
+std::string Enciphered(std::string_view text) {
+    std::string file;
+    for (std::size_t start = 0; start < text.size();) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        file += test::BuildCrypt().EncryptDecrypt(text.substr(start, end - start), true) + "\r\n";
+        start = end + 1;
+    }
+    return file;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static Installation in;
+    const auto parts = Parts(AsText(data, size));
+    const std::string custom(parts[0]);
+    in.env.dir.Write("Custom.csv", custom);
+    in.env.dir.Write("Frequencies.kfd", parts.size() > 1 ? Enciphered(parts[1]) : "");
+    in.env.dir.Write("DNA_Frequencies.kfd", parts.size() > 2 ? std::string(parts[2]) : "");
+    in.Load(in.paths);
+
+    const ProgramTable before = in.Load(in.customOnly);
+    int head = 0;
+    while (head < before.ProgramCount() && before.Program(head + 1).Tag() == kCustomTag) ++head;
+    const std::string backup = JoinPath(in.env.dir.Path(), "Custom.bak");
+    SaveCustomDatabase(before, 0, in.paths.CustomDbPath, backup);
+    Check(in.env.dir.Read("Custom.bak") == custom, "the backup is the file as it stood");
+    const ProgramTable after = in.Load(in.customOnly);
+    Check(after.ProgramCount() == head, "the rewrite keeps the custom programs");
+    for (int p = 1; p <= head; ++p)
+        for (int column = kColName; column <= kColFrequencies; ++column)
+            Check(after.Cell(column, p) == before.Cell(column, p), "a rewritten program reads back the same");
+    in.env.screen = test::ScriptedScreen{};
+    std::filesystem::remove(JoinPath(in.env.folders.DataDir, "Error.log"));
+    return 0;
+}

@@ -1,0 +1,53 @@
+#pragma once
+// What the fuzz targets share: the input as text, split into parts, and the check that a parser
+// fails only the way the system fails, with a RunTimeError.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/RunTimeError.h"
+
+namespace vx::fuzz {
+
+inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
+    return {reinterpret_cast<const char*>(data), size};
+}
+
+// The parts of the input between NUL bytes: one input feeds several arguments.
+inline std::vector<std::string_view> Parts(std::string_view text) {
+    std::vector<std::string_view> parts;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\0', start);
+        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return parts;
+        start = end + 1;
+    }
+}
+
+// Stops the run with the input saved, as a crash does.
+[[noreturn]] inline void Fail(const char* what) {
+    std::fprintf(stderr, "fuzz check failed: %s\n", what);
+    std::abort();
+}
+
+inline void Check(bool condition, const char* what) {
+    if (!condition) Fail(what);
+}
+
+// Calls f; a RunTimeError is an answer, any other exception escapes to libFuzzer as a crash.
+template <class F>
+bool Raises(F&& f) {
+    try {
+        f();
+        return false;
+    } catch (const RunTimeError&) {
+        return true;
+    }
+}
+
+} // namespace vx::fuzz
