@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "shell/RunTimeError.h"
@@ -43,14 +44,16 @@ long DecimalMagnitude(const std::string& number) {
     while (i < number.size() && number[i] == '0') ++i;
     while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++digits, ++i;
     const std::size_t e = number.find('e');
+    constexpr long kLargest = std::numeric_limits<long>::max();
     long exponent = 0;
     if (e != std::string::npos) {
         const char* first = number.data() + e + 1;
         if (*first == '+') ++first;
         if (std::from_chars(first, number.data() + number.size(), exponent).ec != std::errc())
-            exponent = *first == '-' ? -1000000 : 1000000;
+            exponent = *first == '-' ? std::numeric_limits<long>::min() : kLargest;
     }
-    return digits + exponent;
+    // The digit count is never negative, so only a large exponent can carry the sum past the limit.
+    return exponent > kLargest - digits ? kLargest : digits + exponent;
 }
 
 } // namespace
