@@ -80,35 +80,43 @@ std::string Base64EncodingB(const Bytes& StrIn) {
     return out;
 }
 
-Bytes Base64DecodingB(std::string_view StrToDecode, bool RemoveInvalidChars) {
-    if (StrToDecode.empty()) return {};
+Base64Decoded Base64DecodeInto(std::string_view StrToDecode, bool RemoveInvalidChars, std::uint8_t* out) noexcept {
     // One pass over the text: the retained characters (alphabet and "=") are decoded four at a time
-    // as they come, into room for the longest result; a "=" shortens the result only when it is one
-    // of the last two retained characters, so the length is settled at the end.
+    // as they come; a "=" shortens the result only when it is one of the last two retained
+    // characters, so the length is settled at the end.
     const auto* c = reinterpret_cast<const std::uint8_t*>(StrToDecode.data());
     const auto* const end = c + StrToDecode.size();
-    Bytes out(3 * (StrToDecode.size() / 4));
-    std::uint8_t* o = out.data();
+    std::uint8_t* o = out;
     std::uint8_t group[4] = {};
     std::size_t k = 0; // retained characters
+    auto fail = [&](int error) {
+        SecureZero(group, sizeof group);
+        SecureZero(out, static_cast<std::size_t>(o - out));
+        return Base64Decoded{0, error};
+    };
     while (c < end) {
         // Four alphabet characters at a group's start: no "=" and nothing to skip among them.
-        if (k % 4 == 0 && end - c >= 4 &&
-            (kB64Value[c[0]] | kB64Value[c[1]] | kB64Value[c[2]] | kB64Value[c[3]]) < 64) {
-            std::copy_n(c, 4, group);
-            c += 4;
-            k += 4;
-        } else {
-            const std::uint8_t ch = *c++;
-            if (kB64Value[ch] == kNone && ch != kPad) {
-                if (RemoveInvalidChars) continue;
-                SecureZero(group, sizeof group);
-                WipeBytes(out);
-                throw CipherError(2885, kBase64Source, "Invalid Base64 character.");
+        if (k % 4 == 0 && end - c >= 4) {
+            const std::uint32_t a = kB64Value[c[0]], b = kB64Value[c[1]], d = kB64Value[c[2]], e = kB64Value[c[3]];
+            if ((a | b | d | e) < 64) {
+                const std::uint32_t v = (a << 18) | (b << 12) | (d << 6) | e;
+                o[0] = static_cast<std::uint8_t>(v >> 16);
+                o[1] = static_cast<std::uint8_t>(v >> 8);
+                o[2] = static_cast<std::uint8_t>(v);
+                o += 3;
+                c += 4;
+                k += 4;
+                group[2] = group[3] = 0; // no padding in this group
+                continue;
             }
-            group[k++ % 4] = ch;
-            if (k % 4 != 0) continue;
         }
+        const std::uint8_t ch = *c++;
+        if (kB64Value[ch] == kNone && ch != kPad) {
+            if (RemoveInvalidChars) continue;
+            return fail(2885);
+        }
+        group[k++ % 4] = ch;
+        if (k % 4 != 0) continue;
         // "=" adds nothing in the last two places; in the first two its table value 255 takes part.
         std::uint32_t v =
             (std::uint32_t{kB64Value[group[0]]} << 18) | (std::uint32_t{kB64Value[group[1]]} << 12);
@@ -119,17 +127,30 @@ Bytes Base64DecodingB(std::string_view StrToDecode, bool RemoveInvalidChars) {
         o[2] = static_cast<std::uint8_t>(v);
         o += 3;
     }
+    if (k == 0 || k % 4 != 0) return fail(2884);
     const bool padded1 = group[3] == kPad;
     const bool padded2 = padded1 && group[2] == kPad;
     SecureZero(group, sizeof group);
-    if (k == 0 || k % 4 != 0) {
-        WipeBytes(out);
-        throw CipherError(2884, kBase64Source, "Invalid Base64 length.");
-    }
     const std::size_t length = 3 * (k / 4) - padded1 - padded2;
-    SecureZero(out.data() + length, out.size() - length);
-    out.resize(length);
+    SecureZero(out + length, static_cast<std::size_t>(o - out) - length);
+    return {length, 0};
+}
+
+Bytes Base64DecodingB(std::string_view StrToDecode, bool RemoveInvalidChars) {
+    if (StrToDecode.empty()) return {};
+    Bytes out(3 * (StrToDecode.size() / 4));
+    const Base64Decoded decoded = Base64DecodeInto(StrToDecode, RemoveInvalidChars, out.data());
+    if (decoded.error != 0) {
+        WipeBytes(out);
+        throw Base64DecodingError(decoded.error);
+    }
+    out.resize(decoded.length);
     return out;
+}
+
+RunTimeError Base64DecodingError(int error) {
+    return error == 2885 ? CipherError(2885, kBase64Source, "Invalid Base64 character.")
+                         : CipherError(2884, kBase64Source, "Invalid Base64 length.");
 }
 
 Bytes HexDecodingB(std::string_view text, bool lenient) {

@@ -22,6 +22,16 @@ std::string Base64EncodingB(const Bytes& StrIn);
 // rejects them (2885). Raises 2884 when the retained characters are none or not a multiple of 4.
 Bytes Base64DecodingB(std::string_view StrToDecode, bool RemoveInvalidChars = true);
 
+// Base64DecodingB into room of the caller's for 3 * (size / 4) bytes, without raising: the number
+// of bytes, or the error Base64DecodingB raises (2884, 2885) with the room wiped.
+struct Base64Decoded {
+    std::size_t length;
+    int error; // 0 or the error's number above kUserErrorBase
+};
+Base64Decoded Base64DecodeInto(std::string_view StrToDecode, bool RemoveInvalidChars, std::uint8_t* out) noexcept;
+// The error Base64DecodingB raises for that number.
+RunTimeError Base64DecodingError(int error);
+
 // Decodes two hexadecimal digits per byte, either case. Lenient drops every character that is not
 // a digit (judged on the low byte of its Unicode code). Raises 2882 (odd count) and 2883.
 Bytes HexDecodingB(std::string_view text, bool lenient);

@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cipher/Codecs.h"
+#include "cipher/PackageErrors.h"
 
 namespace vx {
 
@@ -110,9 +111,9 @@ Bytes R6Modes::R6CbcDecrypt(ByteView cipher, ByteView iv) const {
         XorInto(w.output.data(), iv.data());
         for (std::size_t at = kBlock; at < n; at += kBlock) XorInto(&w.output[at], &cipher[at - kBlock]);
         const std::uint8_t p = w.output[n - 1];
-        if (p == 0 || p > kBlock) throw CipherError(2841, kDecryptSource, "Invalid PKCS#7 padding.");
+        if (p == 0 || p > kBlock) throw PaddingInvalid(kDecryptSource);
         for (std::size_t i = n - p; i < n; ++i)
-            if (w.output[i] != p) throw CipherError(2841, kDecryptSource, "Invalid PKCS#7 padding.");
+            if (w.output[i] != p) throw PaddingInvalid(kDecryptSource);
         w.output.resize(n - p);
         return std::move(w.output);
     } catch (...) {

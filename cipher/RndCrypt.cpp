@@ -5,6 +5,7 @@
 #include <exception>
 
 #include "cipher/Codecs.h"
+#include "cipher/PackageErrors.h"
 #include "cipher/WB6Core.h"
 #include "shell/TextHelpers.h"
 
@@ -19,7 +20,6 @@ constexpr std::size_t kSmallestPackage = kOverhead + 16;
 constexpr std::uint8_t kHeader[kHeaderSize] = {'R', 'C', '3', 3};
 
 const char* const kEncryptPackageSource = "clsRndCrypt.EncryptPackage";
-const char* const kDecryptPackageSource = "clsRndCrypt.DecryptPackage";
 
 // Platform codes as the messages write them: upper-case hexadecimal without leading zeros.
 std::string HexCode(std::uint32_t code) {
@@ -144,20 +144,17 @@ Bytes RndCrypt::DecryptPackage(const Bytes& package) {
         CheckWhiteBoxBuild();
         const std::size_t n = package.size();
         if (n < kSmallestPackage)
-            throw CipherError(2830, kDecryptPackageSource,
-                              "Encrypted RC3 v3 line is too short. Decoded bytes=" + std::to_string(n) + ".");
+            throw PackageTooShort(n);
         if (!HasHeader(package))
-            throw CipherError(2831, kDecryptPackageSource, "Input is not an RC3 version-3 encrypted line.");
+            throw PackageOfAnotherVersion();
         const std::size_t c = n - kOverhead;
         if (c % 16 != 0)
-            throw CipherError(2832, kDecryptPackageSource, "RC3 v3 ciphertext length is invalid.");
+            throw PackageLengthInvalid();
         // Nothing is deciphered before the tag has passed.
         const ByteView bytes(package);
         m_Modes.R6CmacBlock(bytes.first(n - kTagSize), computedTag.block);
         if (!ConstantTimeEqual(bytes.last(kTagSize), computedTag.block))
-            throw CipherError(2833, kDecryptPackageSource,
-                              "Encrypted line authentication failed. The line is corrupt, modified, or belongs "
-                              "to a different v6 key set.");
+            throw PackageNotAuthentic();
         plaintext = m_Modes.R6CbcDecrypt(bytes.subspan(kHeaderSize + kIvSize, c),
                                          bytes.subspan(kHeaderSize, kIvSize));
         return std::move(plaintext);

@@ -1,6 +1,10 @@
 #include <bit>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "cipher/Codecs.h"
 #include "cipher/WB6Core.h"
 
@@ -32,6 +36,7 @@ void WB6TableSet::EnsureReady() {
     m_RoundTables.resize(kWB6RoundTableWords);
     std::memcpy(m_RoundTables.data(), blob.data() + kWB6HeaderSize, 4 * kWB6RoundTableWords);
     m_FinalTable.assign(blob.begin() + kWB6FinalTableOffset, blob.end());
+    m_FinalTable.resize(kWB6FinalTableSize + 3); // the vector path reads each final entry as a word
     WB6_WipeBytes(blob);
     m_Ready.store(true, std::memory_order_release);
 }
@@ -97,11 +102,97 @@ void RunAll(const std::uint32_t* t, const std::uint8_t* f, const std::uint8_t* i
     RunRest<Direction>(t, f, in, out, count);
 }
 
+#if defined(__x86_64__)
+#define VX_WIDE_BLOCKS 1
+
+constexpr std::size_t kWideGroup = 64; // blocks that go through a round before the next round
+constexpr std::size_t kWideFrom = 8;   // fewer blocks wait on the gathers: the scalar rounds are quicker
+
+// The byte of the state that the lookup of output column j, row i reads: row i of input column
+// j + i (encryption) or j - i (decryption).
+constexpr std::uint8_t SourceByte(WB6Direction direction, unsigned j, unsigned i) {
+    const unsigned d = direction == WB6Direction::Encrypt ? 1 : 3;
+    return static_cast<std::uint8_t>(4 * ((j + d * i) & 3) + i);
+}
+
+// Many blocks through the tables a round at a time, one gather of sixteen table words per block
+// and round: a round's tables are read by every block of the group while they are in the nearest
+// cache. Lane 4i + j of a round's gather holds the word of output column j, row i, so the XOR of
+// the four 128-bit quarters is the next state; lane 4j + i of the final gather is output byte
+// 4j + i.
+template <WB6Direction Direction>
+__attribute__((target("avx512f,avx512bw,avx512vl"))) void RunWide(const std::uint32_t* t, const std::uint8_t* f,
+                                                                   const std::uint8_t* in, std::uint8_t* out,
+                                                                   std::size_t count) noexcept {
+    alignas(16) std::uint8_t roundBytes[16];
+    alignas(16) std::uint8_t finalBytes[16];
+    alignas(64) std::uint32_t roundOffsets[16];
+    alignas(64) std::uint32_t finalOffsets[16];
+    for (unsigned i = 0; i < 4; ++i)
+        for (unsigned j = 0; j < 4; ++j) {
+            roundBytes[4 * i + j] = SourceByte(Direction, j, i);
+            roundOffsets[4 * i + j] = 256 * (4 * j + i);
+            finalBytes[4 * j + i] = SourceByte(Direction, j, i);
+            finalOffsets[4 * j + i] = 256 * (4 * j + i);
+        }
+    const __m128i roundPick = _mm_load_si128(reinterpret_cast<const __m128i*>(roundBytes));
+    const __m128i finalPick = _mm_load_si128(reinterpret_cast<const __m128i*>(finalBytes));
+    const __m512i roundAt = _mm512_load_si512(roundOffsets);
+    const __m512i finalAt = _mm512_load_si512(finalOffsets);
+    // The masked forms, all lanes on: the plain ones leave GCC 12 warning of undefined sources.
+    const __mmask16 kAll = 0xFFFF;
+    const __m512i zero = _mm512_setzero_si512();
+    __m128i s[kWideGroup];
+    for (; count > 0;) {
+        const std::size_t n = std::min(count, kWideGroup);
+        for (std::size_t b = 0; b < n; ++b) s[b] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 16 * b));
+        const std::uint32_t* round = t;
+        for (int r = 0; r < 13; ++r, round += kRoundWords)
+            for (std::size_t b = 0; b < n; ++b) {
+                const __m512i at = _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, _mm_shuffle_epi8(s[b], roundPick)), roundAt);
+                const __m512i words = _mm512_mask_i32gather_epi32(zero, kAll, at, round, 4);
+                const __m256i half =
+                    _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, words, 0), _mm512_maskz_extracti64x4_epi64(0xF, words, 1));
+                s[b] = _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
+            }
+        for (std::size_t b = 0; b < n; ++b) {
+            const __m512i at = _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, _mm_shuffle_epi8(s[b], finalPick)), finalAt);
+            const __m512i entries = _mm512_mask_i32gather_epi32(zero, kAll, at, f, 1);
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), _mm512_maskz_cvtepi32_epi8(kAll, entries));
+        }
+        count -= n;
+        in += 16 * n;
+        out += 16 * n;
+    }
+    SecureZero(s, sizeof s);
+}
+
+bool WideBlocksAvailable() noexcept {
+    static const bool available = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                                  __builtin_cpu_supports("avx512vl");
+    return available;
+}
+#endif
+
 } // namespace
 
 void WB6TableSet::Block(const Block16& in, Block16& out) { Blocks(in.data(), out.data(), 1); }
 
 void WB6TableSet::Blocks(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
+    EnsureReady();
+#ifdef VX_WIDE_BLOCKS
+    if (count >= kWideFrom && WideBlocksAvailable()) {
+        if (m_Direction == WB6Direction::Encrypt)
+            RunWide<WB6Direction::Encrypt>(m_RoundTables.data(), m_FinalTable.data(), in, out, count);
+        else
+            RunWide<WB6Direction::Decrypt>(m_RoundTables.data(), m_FinalTable.data(), in, out, count);
+        return;
+    }
+#endif
+    PortableBlocks(in, out, count);
+}
+
+void WB6TableSet::PortableBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t count) {
     EnsureReady();
     if (m_Direction == WB6Direction::Encrypt)
         RunAll<WB6Direction::Encrypt>(m_RoundTables.data(), m_FinalTable.data(), in, out, count);

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "OracleBuild.h"
 #include "cipher/Codecs.h"
 #include "cipher/EncryptDecrypt.h"
 #include "cipher/R6Modes.h"
@@ -134,6 +135,26 @@ TEST(DecryptLines, GivesEachLineWhatTheOneLinePathGives) {
         }
     }
     EXPECT_EQ(numbers, (std::set<std::int64_t>{2830, 2831, 2832, 2833, 2841, 2884}));
+}
+
+// Lines made by an independent AES implementation, many in one batch: more than one group of CMAC
+// chains and of ciphertext blocks, and lines that end in every place of such a group.
+TEST(DecryptLines, MatchesAnIndependentAesImplementation) {
+    const char* const kinds[] = {test::kOracleLine, test::kEmptyPlaintextLine, test::kZeroPaddingLine};
+    std::vector<std::string_view> lines;
+    for (std::size_t k = 0; k < 150; ++k) lines.push_back(kinds[k * k % 7 % 3]);
+    std::vector<LineResult> results(lines.size());
+    DecryptLines(lines, results, test::OracleBuild().Modules());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k] == test::kZeroPaddingLine) {
+            ASSERT_TRUE(results[k].Error.has_value()) << k;
+            EXPECT_EQ(results[k].Error->Number(), kUserErrorBase + 2841) << k;
+            EXPECT_EQ(results[k].Text, "") << k;
+        } else {
+            EXPECT_FALSE(results[k].Error.has_value()) << k;
+            EXPECT_EQ(results[k].Text, lines[k] == test::kOracleLine ? test::kOracleText : "") << k;
+        }
+    }
 }
 
 // A cipher object that cannot be made fails every line, the empty one too; a table set that cannot
