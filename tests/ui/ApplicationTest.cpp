@@ -20,7 +20,7 @@
 #include "TestInstallation.h"
 #include "WindowHelpers.h"
 #include "generator/Transfer.h"
-#include "tools/simulator/Simulator.h"
+#include "support/CheckedSimulator.h"
 #include "ui/Application.h"
 #include "ui/MainWindow.h"
 #include "ui/MemorySlotWindow.h"
@@ -316,7 +316,7 @@ protected:
     }
 
     test::TestInstallation installation; // first: the current folder while the rest lives
-    sim::Simulator generator_;
+    test::CheckedSimulator generator_;
     std::unique_ptr<Application> app_;
 };
 

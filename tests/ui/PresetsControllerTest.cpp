@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <algorithm>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -76,6 +77,39 @@ TEST(PresetsApplication, ThePresetPictureRunsTheBuiltInProgramOnAModelOne) {
     EXPECT_EQ(commands[8], ":w13=420,");
     EXPECT_TRUE(p.generator.Memory().outputOn);
     EXPECT_FALSE(p.app->State().Busy);
+}
+
+// The two run-list presets as the window places and names them: Image1(2), right of Image1(3),
+// loads the run list in high-power mode, Image1(3) in low-power mode.
+TEST(PresetsApplication, HighPowerIsImageTwoAndLowPowerImageThree) {
+    PresetsApp p(1);
+    AppState& state = p.app->State();
+    state.Selection.Names = {"Flu"};
+    state.Frequencies.Lines = {"727"};
+    state.EntryCount = 1;
+    QWidget* client = p.app->Main().centralWidget(); // other windows of the main one have an Image1_2
+    QWidget* high = Named(*client, "Image1_2");
+    QWidget* low = Named(*client, "Image1_3");
+    ASSERT_TRUE(high && low);
+    EXPECT_GT(high->x(), low->x());
+
+    const struct {
+        QWidget* button;
+        const char* message;
+        const char* codes; // 727 Hz, raised five octaves on a model 1 in high power
+    } cases[] = {
+        {high, "Programs now running in high-power mode", ":w12=232646,"},
+        {low, "Programs now running in low-power mode", ":w12=7276,"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        p.messages.clear();
+        const std::size_t before = p.generator.Commands().size();
+        PresetsApp::Click(c.button);
+        EXPECT_EQ(p.messages, QStringList{QString::fromLatin1(c.message)});
+        const Rows commands = p.generator.Commands();
+        EXPECT_NE(std::find(commands.begin() + static_cast<long>(before), commands.end(), c.codes), commands.end());
+    }
 }
 
 TEST(PresetsApplication, TheRunListPresetsAskForProgramsFirst) {

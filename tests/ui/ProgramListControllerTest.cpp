@@ -135,6 +135,27 @@ TEST_F(ProgramListControllerTest, AddRemoveAndClearTheRunList) {
     EXPECT_EQ(ui().Label1_14->text(), QStringLiteral("Frequencies: 0    Run Time 00:00:00"));
 }
 
+// Through the window itself: a double-click on a row of the run list removes that entry.
+TEST_F(ProgramListControllerTest, ADoubleClickOnARunListRowRemovesThatEntry) {
+    Search("o");
+    for (int row : {120, 0, 121}) {
+        ui().ListBoxW1->setCurrentRow(row);
+        emit main.ListBoxW1_DblClick();
+    }
+    ASSERT_EQ(Items(ui().List2), (QStringList{"Common Cold", "Program 1", "Flu"}));
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+
+    QListWidget* list = ui().List2;
+    // As the window system delivers it: press, release, press, double-click, release.
+    const QPoint row = list->viewport()->mapTo(&main, list->visualItemRect(list->item(1)).center());
+    QTest::mouseDClick(main.windowHandle(), Qt::LeftButton, {}, row);
+
+    EXPECT_EQ(Items(list), (QStringList{"Common Cold", "Flu"}));
+    EXPECT_EQ(state.SelectedCount, 2);
+    EXPECT_EQ(Items(ui().List7), (QStringList{"100", "200", "L650", "M180.06338810418"}));
+}
+
 TEST_F(ProgramListControllerTest, AtMostAHundredRowsAtOnce) {
     ui().ListBoxW1->clearSelection();
     for (int row = 0; row < 101; ++row) ui().ListBoxW1->item(row)->setSelected(true);
