@@ -1,10 +1,12 @@
 // Loading the program table from files made of the input (parts between NUL bytes): part 1 is
 // Custom.csv as it stands, the lines of part 2 are enciphered into the main database, part 3 is a
-// damaged DNA database. The load fails only the way it reports. Then the custom programs alone
+// damaged DNA database. The load fails only the way it reports. The main database is read as the
+// encyclopedia too, and searched for part 4. Then the custom programs alone
 // are loaded, written anew as a deletion writes them, and loaded again: they come back the same.
 
 #include "database/CustomPrograms.h"
 #include "database/DatabaseLoader.h"
+#include "database/Encyclopedia.h"
 #include "FuzzInput.h"
 #include "shell/Paths.h"
 #include "shell/Prompts.h"
@@ -61,6 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     in.env.dir.Write("Frequencies.kfd", parts.size() > 1 ? Enciphered(parts[1]) : "");
     in.env.dir.Write("DNA_Frequencies.kfd", parts.size() > 2 ? std::string(parts[2]) : "");
     in.Load(in.paths);
+    EncyclopediaTable encyclopedia;
+    LoadEncyclopedia(encyclopedia, in.paths.MainDbPath, in.env.screen, in.env.log, test::BuildCrypt());
+    std::string shown;
+    for (const bool contains : {false, true})
+        ShowEncyclopedia(encyclopedia, parts.size() > 3 ? parts[3] : "", contains, shown);
 
     const ProgramTable before = in.Load(in.customOnly);
     int head = 0;
