@@ -1,12 +1,16 @@
 // Frequency notations to Hz, the converter of today and the earlier one, and the letter and digit
 // helpers it uses. A notation gives a number, never an exception (errors are logged and give 0);
-// the same text always gives the same value, and so do its "~" token and its FREQ2 token.
+// the same text always gives the same value, and so do its "~" token and its FREQ2 token. The value
+// becomes a generator code of the form the command set allows, and the text as a duration a dwell
+// of 3 to 65535 seconds or an Overflow.
 
 #include <array>
 #include <cstring>
 
 #include "cipher/FreqDigits.h"
 #include "database/FrequencyNotation.h"
+#include "generator/FrequencyCode.h"
+#include "generator/Transfer.h"
 #include "FuzzInput.h"
 #include "shell/TextHelpers.h"
 #include "support/TempErrorLog.h"
@@ -26,6 +30,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const double hz = ConvDbaseFreq(text, constants, env.log);
     Check(Same(hz, ConvDbaseFreq(text, constants, env.log)), "the value depends only on the text");
     ConvDbaseFreqOld(text, constants, env.log);
+
+    for (const double low : {0.0, 20000.0}) {
+        const std::string code = EncodeFrequency(ShiftByOctaves(hz, low, 2000000.0));
+        const std::size_t digits = code.size() - (code[0] == '-' ? 1 : 0);
+        Check(digits >= 2 && digits <= 9 && code.find_first_not_of("0123456789", code.size() - digits) == std::string::npos,
+              "a code is 1 to 8 mantissa digits and an exponent digit");
+    }
+    std::int32_t dwell = 0;
+    if (!Raises([&] { dwell = DwellTime(text, static_cast<std::int32_t>(size % 1001), size % 2 == 0); }))
+        Check(dwell >= 3 && dwell <= 65535, "a dwell of 3 to 65535 seconds");
 
     // Enciphered, with start digits and a tweak from the input's length; the converter trims first.
     const std::string_view plain = TrimSpaces(text);
