@@ -44,8 +44,16 @@ public:
     void Close() noexcept override {}
     bool IsOpen() const noexcept override { return true; }
     void Write(const std::string& text) override {
-        const auto found = replies_.find(text.substr(0, 5));
-        pending_ += found == replies_.end() ? std::string(cmd::kAccepted) + "\r\n" : found->second;
+        const std::string head = text.substr(0, 5);
+        const auto found = replies_.find(head);
+        const std::string reply = found == replies_.end() ? std::string(cmd::kAccepted) + "\r\n" : found->second;
+        // A challenge reply that begins with "!" is given the right proof for the nonce after it.
+        if (head == cmd::kChallenge && !reply.empty() && reply[0] == '!') {
+            const std::string rest = reply.substr(1);
+            pending_ += std::string(cmd::kChallenge) + HandshakeExpected(text.substr(5, 9), rest.substr(0, 9)) + "," + rest;
+            return;
+        }
+        pending_ += reply;
     }
     std::string Read() override { return std::exchange(pending_, ""); }
     std::size_t InputCount() override { return pending_.size(); }
