@@ -76,7 +76,14 @@ void ErrorLog::LogError(const std::string& tag, const std::string& first, const 
         written = std::fwrite(record.data(), 1, record.size(), f) == record.size();
         written = (std::fclose(f) == 0) && written;
     }
-    if (written && ReturnToAppDir(folders_)) return;
+    if (written && ReturnToAppDir(folders_)) {
+        silenced_ = false;
+        return;
+    }
+    // A log that cannot be written fails for every line that follows (a Data folder that cannot be
+    // entered gives one box per line of the start-up): the first tells the operator.
+    if (silenced_) return;
+    silenced_ = true;
     screen_.SystemMessageBox(line, "Vorentix");
 }
 

@@ -16,7 +16,8 @@ public:
 
     // Appends "Error in " tag "  " first ", " second "  " date and time, CR LF. After a successful
     // write the current folder is AppDir again; when the log cannot be written the line is shown
-    // in the system message box instead and the current folder is left as it was.
+    // in the system message box instead and the current folder is left as it was. After such a
+    // box, lines that cannot be written are dropped without one, until a line is written again.
     void LogError(const std::string& tag, const std::string& first, const std::string& second);
 
     // A note that is not a run-time error: the text as tag, both texts empty.
@@ -29,6 +30,7 @@ private:
     const Folders& folders_;
     Clock& clock_;
     Screen& screen_;
+    bool silenced_ = false; // a failed line has been shown and none written since
 };
 
 // The general date form: the locale's short date, a blank and its long time; the time is left

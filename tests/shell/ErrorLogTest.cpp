@@ -94,6 +94,19 @@ TEST(ErrorLog, ALineThatCannotBeWrittenGoesToTheSystemMessageBox) {
     EXPECT_EQ(rig.screen.systemBoxes[0].title, "Vorentix");
     EXPECT_EQ(fs::current_path(), fs::path(rig.folders.SoundsDir)); // left where it was
     EXPECT_FALSE(fs::exists(JoinPath(rig.folders.DataDir, "Error.log")));
+
+    // The lines after it fail alike and show nothing, until one is written again.
+    rig.log.LogNote("second");
+    rig.log.LogNote("third");
+    EXPECT_EQ(rig.screen.systemBoxes.size(), 1u);
+    fs::create_directory(rig.folders.DataDir);
+    rig.log.LogNote("written");
+    rig.log.LogNote("written too");
+    fs::remove_all(rig.folders.DataDir);
+    rig.log.LogNote("lost again");
+    rig.log.LogNote("and again");
+    ASSERT_EQ(rig.screen.systemBoxes.size(), 2u);
+    EXPECT_EQ(rig.screen.systemBoxes[1].text, "Error in lost again  ,   01/15/24 14:30:00");
 }
 
 } // namespace
