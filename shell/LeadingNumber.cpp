@@ -1,8 +1,8 @@
 #include "shell/LeadingNumber.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string>
 
 #include "shell/RunTimeError.h"
@@ -36,24 +36,27 @@ double WholeNumber(std::string_view digits, int base) {
     return value;
 }
 
-// Rough power of ten of a number text that from_chars found out of range: its integer digits
-// (without leading zeros) plus its exponent. Positive means too large, otherwise too small.
-long DecimalMagnitude(const std::string& number) {
-    long digits = 0;
-    std::size_t i = number[0] == '-' ? 1 : 0;
-    while (i < number.size() && number[i] == '0') ++i;
-    while (i < number.size() && number[i] >= '0' && number[i] <= '9') ++digits, ++i;
+// Whether a number text that from_chars found out of range is too large rather than too small:
+// the power of ten of its first significant digit plus its exponent is positive. Both parts are
+// held far inside the range of a long long, whatever the length of the text or its exponent.
+bool TooLarge(std::string_view number) {
+    constexpr long long kExponentCap = 1'000'000'000'000LL; // past any double, far from overflow
     const std::size_t e = number.find('e');
-    constexpr long kLargest = std::numeric_limits<long>::max();
-    long exponent = 0;
-    if (e != std::string::npos) {
-        const char* first = number.data() + e + 1;
-        if (*first == '+') ++first;
-        if (std::from_chars(first, number.data() + number.size(), exponent).ec != std::errc())
-            exponent = *first == '-' ? std::numeric_limits<long>::min() : kLargest;
+    const std::string_view mantissa = number.substr(0, e);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t first = mantissa.find_first_of("123456789");
+    if (first == std::string_view::npos) return false; // zero is never out of range
+    const long long power = first < point ? static_cast<long long>(point - first) - 1
+                                          : -static_cast<long long>(first - point);
+    long long exponent = 0;
+    if (e != std::string_view::npos) {
+        std::size_t i = e + 1;
+        const bool negative = i < number.size() && number[i] == '-';
+        if (i < number.size() && (number[i] == '-' || number[i] == '+')) ++i;
+        for (; i < number.size(); ++i) exponent = std::min(exponent * 10 + (number[i] - '0'), kExponentCap);
+        if (negative) exponent = -exponent;
     }
-    // The digit count is never negative, so only a large exponent can carry the sum past the limit.
-    return exponent > kLargest - digits ? kLargest : digits + exponent;
+    return power + exponent > 0;
 }
 
 } // namespace
@@ -102,7 +105,7 @@ double LeadingNumber(std::string_view text) {
     if (*begin == '-') ++begin; // from_chars takes the sign itself, but not a "-." form on every library
     const auto result = std::from_chars(begin, number.data() + number.size(), value);
     if (result.ec == std::errc::result_out_of_range) {
-        if (DecimalMagnitude(number) > 0) throw RunTimeError(6, "LeadingNumber", "Overflow");
+        if (TooLarge(number)) throw RunTimeError(6, "LeadingNumber", "Overflow");
         value = 0; // too small to hold: reads as zero
     }
     return number[0] == '-' ? -value : value;
