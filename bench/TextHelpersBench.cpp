@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/TextHelpers.h"
+#include "tests/support/ReplaceTextOracle.h"
 #include "tests/support/ScriptedScreen.h"
 
 namespace {
@@ -34,5 +35,28 @@ void BM_ReplaceTextLineBreaks(benchmark::State& state) {
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 BENCHMARK(BM_ReplaceTextLineBreaks)->Arg(1 << 12)->Arg(1 << 16)->Arg(1 << 20);
+
+// 1 MB side by side with the quadratic form it replaced: "|" by CR LF as the encyclopedia's entries
+// need, and CR LF by nothing over a text where each removal forms the next occurrence.
+std::string Repeated(const std::string& piece, std::size_t size) {
+    std::string text;
+    while (text.size() < size) text += piece;
+    return text;
+}
+
+template <bool linear>
+void BM_ReplaceText1MB(benchmark::State& state) {
+    const bool cascade = state.range(0) == 1;
+    const std::string text = cascade ? Repeated("Entry text of a program\r\r\n\n", 1 << 20) : Repeated("Entry text of a program|", 1 << 20);
+    const std::string search = cascade ? "\r\n" : "|", replacement = cascade ? "" : "\r\n";
+    for (auto _ : state) {
+        if constexpr (linear) benchmark::DoNotOptimize(vx::ReplaceText(text, search, replacement, false));
+        else benchmark::DoNotOptimize(vx::test::OracleReplaceText(text, search, replacement, false));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+    state.SetLabel(cascade ? "CR LF removed, each forming the next" : "| by CR LF");
+}
+BENCHMARK(BM_ReplaceText1MB<true>)->Name("BM_ReplaceText1MB/linear")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReplaceText1MB<false>)->Name("BM_ReplaceText1MB/quadratic")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

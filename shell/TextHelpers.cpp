@@ -159,19 +159,61 @@ std::string RegionalNumberText(double value, int digits) {
 
 std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,
                         bool ignoreCase) {
-    std::string out(text);
-    if (text.empty() || search.empty() || search.size() > text.size()) return out;
+    if (text.empty() || search.empty() || search.size() > text.size()) return std::string(text);
+    std::string out;
+    out.reserve(text.size());
     // A replacement that holds the search text would be found again for ever: such a call
     // replaces each occurrence of the original text once instead.
-    const bool once = Find(replacement, search, 0, ignoreCase) != std::string_view::npos;
-    std::size_t at = Find(out, search, 0, ignoreCase);
-    while (at != std::string::npos) {
-        out.replace(at, search.size(), replacement);
-        // Searching again from the start finds nothing before the changed part but an occurrence
-        // that reaches into it, so the search may resume just before it.
-        const std::size_t from = once ? at + replacement.size()
-                                       : (at + 1 >= search.size() ? at + 1 - search.size() : 0);
-        at = Find(out, search, from, ignoreCase);
+    if (Find(replacement, search, 0, ignoreCase) != std::string_view::npos) {
+        std::size_t from = 0;
+        for (std::size_t at; (at = Find(text, search, from, ignoreCase)) != std::string_view::npos;
+             from = at + search.size()) {
+            out.append(text, from, at - from);
+            out.append(replacement);
+        }
+        out.append(text.substr(from));
+        return out;
+    }
+    // Each search of the text as it stands begins at its start, so an occurrence that a
+    // replacement forms with its neighbours is replaced too. Read once, left to right: the part
+    // read never holds an occurrence, a new character can complete one only at its end, and a
+    // completed one gives way to the replacement, which is read again before the rest.
+    const auto endsWithSearch = [&] {
+        if (out.size() < search.size()) return false;
+        const std::string_view tail = std::string_view(out).substr(out.size() - search.size());
+        if (!ignoreCase) return tail == search;
+        for (std::size_t k = search.size(); k-- > 0;)
+            if (UpperAnsiChar(tail[k]) != UpperAnsiChar(search[k])) return false;
+        return true;
+    };
+    std::string ahead;       // replacement characters still to read, the next one last
+    std::size_t mirrored = 0; // the last characters read are text[next - mirrored, next)
+    std::size_t next = 0;
+    const auto replaceTail = [&] {
+        out.resize(out.size() - search.size());
+        ahead.append(replacement.rbegin(), replacement.rend());
+        mirrored = 0;
+    };
+    while (next < text.size() || !ahead.empty()) {
+        if (ahead.empty() && mirrored + 1 >= search.size()) {
+            // What was read ends as the text does here: the next occurrence to complete is the
+            // first one of the text that reaches past it.
+            const std::size_t at = Find(text, search, next + 1 - search.size(), ignoreCase);
+            const std::size_t end = at == std::string_view::npos ? text.size() : at + search.size();
+            out.append(text, next, end - next);
+            mirrored += end - next;
+            next = end;
+            if (at != std::string_view::npos) replaceTail();
+            continue;
+        }
+        if (ahead.empty()) {
+            out += text[next++];
+            ++mirrored;
+        } else {
+            out += ahead.back();
+            ahead.pop_back();
+        }
+        if (endsWithSearch()) replaceTail();
     }
     return out;
 }

@@ -37,7 +37,7 @@ std::string RegionalNumberText(double value, int digits);
 
 // Replaces every occurrence, searching again from the start after each replacement so that an
 // occurrence formed by a replacement with its neighbours goes too. The replacement must not
-// contain the search text.
+// contain the search text; one that does is put in place of each original occurrence once.
 std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,
                         bool ignoreCase);
 

@@ -4,8 +4,10 @@
 
 #include <clocale>
 #include <locale>
+#include <random>
 #include <vector>
 
+#include "support/ReplaceTextOracle.h"
 #include "support/TempErrorLog.h"
 
 namespace vx {
@@ -188,9 +190,42 @@ TEST(ReplaceText, ReplacesEveryOccurrenceSearchingAgainFromTheStart) {
         {"\xC9t\xE9", "\xE9", "e", true, "ete"},                  // accented letters match their capitals
         {"xxxx", "xx", "x", false, "x"},
         {"aXa", "x", "xy", true, "axya"},                         // a replacement holding the search: once
+        {"abc", "abc", "x", false, "x"},                          // a search as long as the whole text
+        {"AbC", "aBc", "", true, ""},
+        {"abc", "abd", "x", false, "abc"},
+        {"aabb", "ab", "", false, ""},                            // formed again on both sides
+        {"aab", "ab", "ba", false, "baa"},                        // the replacement is searched again
     };
     for (const auto& c : cases)
         EXPECT_EQ(ReplaceText(c.text, c.search, c.replacement, c.ignoreCase), c.result) << c.text << " / " << c.search;
+}
+
+// The same results as the quadratic form over generated texts: few letters, so that occurrences
+// overlap, touch and form again after a replacement, in both cases and with accented capitals.
+TEST(ReplaceText, GivesWhatTheQuadraticFormGaveOverGeneratedTexts) {
+    std::mt19937 random(1102);
+    const std::string letters = "abAB|\r\n\xE9\xC9";
+    const auto make = [&](std::size_t most) {
+        std::string text(random() % (most + 1), ' ');
+        for (char& c : text) c = letters[random() % letters.size()];
+        return text;
+    };
+    int compared = 0, once = 0;
+    for (int i = 0; i < 40000; ++i) {
+        const std::string text = make(24), search = make(4);
+        std::string replacement = make(4);
+        if (random() % 8 == 0) replacement.insert(random() % (replacement.size() + 1), search); // holds the search
+        const bool ignoreCase = random() % 2 == 0;
+        // A growing replacement may go on forming occurrences for long; such cases are skipped.
+        const auto expected = test::OracleReplaceText(text, search, replacement, ignoreCase, 1000);
+        if (!expected) continue;
+        ++compared;
+        once += !search.empty() && test::OracleFind(replacement, search, 0, ignoreCase) != std::string::npos;
+        ASSERT_EQ(ReplaceText(text, search, replacement, ignoreCase), *expected)
+            << '"' << text << "\" / \"" << search << "\" / \"" << replacement << "\" " << ignoreCase;
+    }
+    EXPECT_GT(compared, 39000);
+    EXPECT_GT(once, 3000);
 }
 
 TEST(SmallHelpers, TrimClampAndClockText) {
