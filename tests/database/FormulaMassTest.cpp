@@ -24,6 +24,7 @@ TEST(FormulaMass, WorkedValues) {
         {"Ca(OH)2", 56.9653305148}, // the group's multiplier belongs to no symbol
         {"C0", 12.0},               // counts below 1 become 1
         {"C-2", 12.0},
+        {"C0.5", 12.0},             // a fraction below 1 too
         {"C1.5", 18.0},
         {"c6h6", 0},
         {"", 0},

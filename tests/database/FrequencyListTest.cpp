@@ -42,6 +42,8 @@ const ScanCase kScanCases[] = {
     {"EmptyFormula", {"[]=180,"}, {"M0"}},
     {"FormulaWithoutClosingBracket", {"[C6H12O6=180,1000=180,"}, {"1000"}},
     {"Markers", {"T+1000=180,T-1000=180,"}, {"T+1000", "T-1000"}},
+    {"MinusAfterTStaysInTheRange", {"T-1000-2000=180,"}, {"T-1000-2000"}},
+    {"WavelengthMarkOnlyInTheFrequencyFields", {"1000W5L=180,"}, {"1000"}},
     {"WeightFieldSwallowsDigits", {"1000W5=180,"}, {"1000"}},
     {"LowerOSwallowsDigits", {"1000o5=180,"}, {"1000"}},
     {"BlankIgnored", {"1 000=180,"}, {"1000"}},
