@@ -30,6 +30,17 @@ inline void SecureZero(void* data, std::size_t n) noexcept {
     asm volatile("" : : "r"(data) : "memory");
 }
 
+// block ^= other over sixteen bytes, a word at a time.
+inline void XorBlock16(std::uint8_t* block, const std::uint8_t* other) noexcept {
+    std::uint64_t a[2];
+    std::uint64_t b[2];
+    std::memcpy(a, block, 16);
+    std::memcpy(b, other, 16);
+    a[0] ^= b[0];
+    a[1] ^= b[1];
+    std::memcpy(block, a, 16);
+}
+
 // Core texts are Windows-1252 bytes already, so the ANSI conversion is a plain byte copy.
 inline Bytes TextToBytes(std::string_view text) { return Bytes(text.begin(), text.end()); }
 inline std::string BytesToText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }

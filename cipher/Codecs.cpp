@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <array>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "shell/TextCodec.h"
 
 namespace vx {
@@ -53,6 +57,50 @@ std::array<std::uint8_t, 256> MakeCodeLowByte() {
     return t;
 }
 
+#if defined(__x86_64__)
+// Decodes 32 alphabet characters at a time while they come (no "=", nothing to skip among them)
+// and at least 12 more characters follow, so that the 32-byte stores of 24 bytes stay inside the
+// caller's room of 3 * (size / 4) bytes. Moves c and o past what it decoded. Nibble tables after
+// W. Mula and D. Lemire, "Faster Base64 encoding and decoding using AVX2 instructions" (2018).
+__attribute__((target("avx2"))) void DecodeAlphabetRuns(const std::uint8_t*& c, const std::uint8_t* end,
+                                                        std::uint8_t*& o) noexcept {
+    const __m256i lowFlags = _mm256_setr_epi8(0x15, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x13,
+                                              0x1A, 0x1B, 0x1B, 0x1B, 0x1A, 0x15, 0x11, 0x11, 0x11, 0x11, 0x11,
+                                              0x11, 0x11, 0x11, 0x11, 0x13, 0x1A, 0x1B, 0x1B, 0x1B, 0x1A);
+    const __m256i highFlags = _mm256_setr_epi8(0x10, 0x10, 0x01, 0x02, 0x04, 0x08, 0x04, 0x08, 0x10, 0x10, 0x10,
+                                               0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x01, 0x02, 0x04, 0x08,
+                                               0x04, 0x08, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x10);
+    const __m256i shifts = _mm256_setr_epi8(0, 16, 19, 4, -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0, 0, 16, 19, 4,
+                                            -65, -65, -71, -71, 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i slash = _mm256_set1_epi8('/');
+    // Each 32-bit word holds the 24 bits of four characters; its bytes 2, 1, 0 are the output.
+    const __m256i pick = _mm256_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1, 2, 1, 0, 6, 5, 4,
+                                          10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    const __m256i together = _mm256_setr_epi32(0, 1, 2, 4, 5, 6, 7, 7);
+    while (end - c >= 44) {
+        const __m256i text = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(c));
+        const __m256i high = _mm256_and_si256(_mm256_srli_epi32(text, 4), nibble);
+        const __m256i flags = _mm256_and_si256(_mm256_shuffle_epi8(lowFlags, _mm256_and_si256(text, nibble)),
+                                               _mm256_shuffle_epi8(highFlags, high));
+        if (!_mm256_testz_si256(flags, flags)) return; // a character outside the alphabet
+        const __m256i shift = _mm256_shuffle_epi8(shifts, _mm256_add_epi8(_mm256_cmpeq_epi8(text, slash), high));
+        const __m256i values = _mm256_add_epi8(text, shift);
+        const __m256i pairs = _mm256_maddubs_epi16(values, _mm256_set1_epi32(0x01400140));
+        const __m256i words = _mm256_madd_epi16(pairs, _mm256_set1_epi32(0x00011000));
+        const __m256i bytes = _mm256_permutevar8x32_epi32(_mm256_shuffle_epi8(words, pick), together);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(o), bytes);
+        c += 32;
+        o += 24;
+    }
+}
+
+bool AlphabetRunsAvailable() noexcept {
+    static const bool available = __builtin_cpu_supports("avx2");
+    return available;
+}
+#endif
+
 } // namespace
 
 std::string Base64EncodingB(const Bytes& StrIn) {
@@ -97,6 +145,15 @@ Base64Decoded Base64DecodeInto(std::string_view StrToDecode, bool RemoveInvalidC
     while (c < end) {
         // Four alphabet characters at a group's start: no "=" and nothing to skip among them.
         if (k % 4 == 0 && end - c >= 4) {
+#if defined(__x86_64__)
+            if (AlphabetRunsAvailable()) {
+                const auto* const from = c;
+                DecodeAlphabetRuns(c, end, o);
+                k += static_cast<std::size_t>(c - from);
+                if (c != from) group[2] = group[3] = 0; // no padding in these groups
+                if (end - c < 4) continue;
+            }
+#endif
             const std::uint32_t a = kB64Value[c[0]], b = kB64Value[c[1]], d = kB64Value[c[2]], e = kB64Value[c[3]];
             if ((a | b | d | e) < 64) {
                 const std::uint32_t v = (a << 18) | (b << 12) | (d << 6) | e;

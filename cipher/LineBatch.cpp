@@ -13,7 +13,7 @@ constexpr std::size_t kBlock = 16;
 constexpr std::size_t kOverhead = 4 + 16 + 16; // header, IV, tag
 constexpr std::size_t kSmallestPackage = kOverhead + kBlock;
 constexpr std::uint8_t kHeader[4] = {'R', 'C', '3', 3};
-constexpr std::size_t kLanes = 64; // CMAC chains of as many lines run side by side
+constexpr std::size_t kLanes = 256; // CMAC chains of as many lines run side by side
 
 struct Package {
     std::size_t line;
@@ -39,10 +39,6 @@ struct Room {
         SecureZero(chains, sizeof chains);
     }
 };
-
-void XorInto(std::uint8_t* block, const std::uint8_t* other) noexcept {
-    for (std::size_t k = 0; k < kBlock; ++k) block[k] ^= other[k];
-}
 
 // The CMAC of the tagged bytes of every package, several packages' chains at once: a lane that
 // finishes its chain takes up the next package, so the lanes stay full until the last ones.
@@ -75,17 +71,17 @@ void CheckTags(WB6TableSet& mac, std::span<Package> packages, Room& room) {
             std::uint8_t* chain = chains + k * kBlock;
             const std::uint8_t* block = lane.package->bytes + lane.at;
             if (lane.at != lane.last) {
-                XorInto(chain, block);
+                XorBlock16(chain, block);
                 continue;
             }
             // The last block, 1 to 16 bytes: whole under K1, else marked with 80 and under K2.
             const std::size_t r = lane.package->size - kBlock - lane.at;
             for (std::size_t i = 0; i < r; ++i) chain[i] ^= block[i];
             if (r == kBlock) {
-                XorInto(chain, room.k1.data());
+                XorBlock16(chain, room.k1.data());
             } else {
                 chain[r] ^= 0x80;
-                XorInto(chain, room.k2.data());
+                XorBlock16(chain, room.k2.data());
             }
         }
         mac.Blocks(chains, chains, active);
@@ -124,7 +120,7 @@ void Decipher(WB6TableSet& dec, std::span<const Package> packages, std::span<Lin
         if (!p.tagHolds) continue;
         const std::size_t n = p.size - kOverhead;
         const std::uint8_t* chain = p.bytes + 4; // the IV, then each ciphertext block
-        for (std::size_t k = 0; k < n; k += kBlock) XorInto(at + k, chain + k);
+        for (std::size_t k = 0; k < n; k += kBlock) XorBlock16(at + k, chain + k);
         const std::uint8_t pad = at[n - 1];
         bool sound = pad >= 1 && pad <= kBlock;
         for (std::size_t i = n - std::min<std::size_t>(pad, kBlock); i < n; ++i) sound &= at[i] == pad;

@@ -54,10 +54,6 @@ void RequireIv(ByteView iv) {
     if (iv.size() != kBlock) throw RunTimeError(5, "", "Invalid procedure call or argument.");
 }
 
-void XorInto(std::uint8_t* block, const std::uint8_t* other) noexcept {
-    for (std::size_t k = 0; k < kBlock; ++k) block[k] ^= other[k];
-}
-
 } // namespace
 
 R6Modes::R6Modes() : R6Modes(WB6DataEnc(), WB6DataDec(), WB6Mac()) {}
@@ -86,7 +82,7 @@ Bytes R6Modes::R6CbcEncrypt(ByteView plain, ByteView iv) const {
         std::copy(iv.begin(), iv.end(), w.chain.begin());
         for (std::size_t at = 0; at < w.whole.size(); at += kBlock) {
             w.in = w.chain;
-            XorInto(w.in.data(), &w.whole[at]);
+            XorBlock16(w.in.data(), &w.whole[at]);
             m_Enc.Block(w.in, w.out);
             std::copy(w.out.begin(), w.out.end(), w.output.begin() + static_cast<std::ptrdiff_t>(at));
             w.chain = w.out;
@@ -108,8 +104,8 @@ Bytes R6Modes::R6CbcDecrypt(ByteView cipher, ByteView iv) const {
         // so the whole ciphertext goes through it at once, straight into the output.
         w.output.resize(n);
         m_Dec.Blocks(cipher.data(), w.output.data(), n / kBlock);
-        XorInto(w.output.data(), iv.data());
-        for (std::size_t at = kBlock; at < n; at += kBlock) XorInto(&w.output[at], &cipher[at - kBlock]);
+        XorBlock16(w.output.data(), iv.data());
+        for (std::size_t at = kBlock; at < n; at += kBlock) XorBlock16(&w.output[at], &cipher[at - kBlock]);
         const std::uint8_t p = w.output[n - 1];
         if (p == 0 || p > kBlock) throw PaddingInvalid(kDecryptSource);
         for (std::size_t i = n - p; i < n; ++i)
@@ -163,18 +159,18 @@ void R6Modes::R6CmacBlock(ByteView message, Block16& tag) {
         const std::size_t blocks = (n + kBlock - 1) / kBlock;
         const std::size_t lastAt = (blocks - 1) * kBlock;
         for (std::size_t at = 0; at < lastAt; at += kBlock) {
-            XorInto(w.chain.data(), &message[at]);
+            XorBlock16(w.chain.data(), &message[at]);
             m_Mac.Block(w.chain, w.chain);
         }
         const std::size_t r = n - lastAt; // 1 to 16 bytes in the last block
         std::copy_n(message.begin() + static_cast<std::ptrdiff_t>(lastAt), r, w.in.begin());
         if (r == kBlock) {
-            XorInto(w.in.data(), m_CmacK1.data());
+            XorBlock16(w.in.data(), m_CmacK1.data());
         } else {
             w.in[r] = 0x80;
-            XorInto(w.in.data(), m_CmacK2.data());
+            XorBlock16(w.in.data(), m_CmacK2.data());
         }
-        XorInto(w.in.data(), w.chain.data());
+        XorBlock16(w.in.data(), w.chain.data());
         m_Mac.Block(w.in, tag);
     } catch (...) {
         RaiseUnder(kCmacSource);

@@ -74,7 +74,7 @@ public:
     void Block(const Block16& in, Block16& out);
     // Runs the block function on count consecutive blocks of 16 bytes, each on its own (no
     // chaining); out may be in itself.
-    // Many blocks go fastest at once: a processor with 512-bit vectors runs up to 64 side by side.
+    // Many blocks go fastest at once: a processor with 512-bit vectors runs up to 256 side by side.
     void Blocks(const std::uint8_t* in, std::uint8_t* out, std::size_t count);
     // The same without the vector instructions of the processor, for tests that compare the two.
     void PortableBlocks(const std::uint8_t* in, std::uint8_t* out, std::size_t count);

@@ -105,7 +105,7 @@ void RunAll(const std::uint32_t* t, const std::uint8_t* f, const std::uint8_t* i
 #if defined(__x86_64__)
 #define VX_WIDE_BLOCKS 1
 
-constexpr std::size_t kWideGroup = 64; // blocks that go through a round before the next round
+constexpr std::size_t kWideGroup = 256; // blocks that go through a round before the next round
 constexpr std::size_t kWideFrom = 8;   // fewer blocks wait on the gathers: the scalar rounds are quicker
 
 // The byte of the state that the lookup of output column j, row i reads: row i of input column

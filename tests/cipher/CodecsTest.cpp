@@ -126,6 +126,21 @@ TEST(Codecs, Base64RoundTripsEveryLengthAndSkipsNoiseLeniently) {
     }
 }
 
+// One character outside the alphabet anywhere in a long text: skipped leniently, refused strictly,
+// wherever it falls in the runs that are decoded many characters at a time.
+TEST(Codecs, Base64FindsAStrayCharacterAnywhere) {
+    Bytes plain(120);
+    for (std::size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<std::uint8_t>(k * 37 + 11);
+    const std::string text = Base64EncodingB(plain);
+    for (std::size_t at = 0; at <= text.size(); ++at)
+        for (const char stray : {'\n', '\x80', '-'}) {
+            const std::string noisy = text.substr(0, at) + stray + text.substr(at);
+            const std::string context = std::to_string(at) + " " + std::to_string(stray);
+            ASSERT_EQ(Base64DecodingB(noisy, true), plain) << context;
+            ExpectError([&] { Base64DecodingB(noisy, false); }, kBadChar, context);
+        }
+}
+
 TEST(Codecs, HexDecoding) {
     struct Case {
         std::string text;

@@ -142,7 +142,7 @@ TEST(DecryptLines, GivesEachLineWhatTheOneLinePathGives) {
 TEST(DecryptLines, MatchesAnIndependentAesImplementation) {
     const char* const kinds[] = {test::kOracleLine, test::kEmptyPlaintextLine, test::kZeroPaddingLine};
     std::vector<std::string_view> lines;
-    for (std::size_t k = 0; k < 150; ++k) lines.push_back(kinds[k * k % 7 % 3]);
+    for (std::size_t k = 0; k < 600; ++k) lines.push_back(kinds[k * k % 7 % 3]);
     std::vector<LineResult> results(lines.size());
     DecryptLines(lines, results, test::OracleBuild().Modules());
     for (std::size_t k = 0; k < lines.size(); ++k) {

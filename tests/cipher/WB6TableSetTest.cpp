@@ -57,7 +57,7 @@ TEST(WB6TableSet, IsAes256OfTheGeneratedKey) {
 
 // The four AES-256 ECB blocks of NIST SP 800-38A F.1.5 / F.1.6 over and over, run many at a time:
 // every count from none to eleven, so that whole groups of blocks and every rest after them occur,
-// and counts around the 64 blocks that the vector path takes a round at a time.
+// and counts around the 256 blocks that the vector path takes a round at a time.
 TEST(WB6TableSet, RunsManyBlocksAtOnce) {
     const Bytes plain = test::HexBytes("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51"
                                        "30c81c46a35ce411e5fbc1191a0a52eff69f2445df4f9b17ad2b417be66c3710");
@@ -72,7 +72,7 @@ TEST(WB6TableSet, RunsManyBlocksAtOnce) {
         return out;
     };
     KeyTableSets sets(kSp80038aKey);
-    for (std::size_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 63, 64, 65, 130}) {
+    for (std::size_t count : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 255, 256, 257, 520}) {
         const Bytes p = repeated(plain, count);
         const Bytes c = repeated(cipher, count);
         Bytes out(16 * count);
@@ -85,10 +85,10 @@ TEST(WB6TableSet, RunsManyBlocksAtOnce) {
 
 // The vector path of the processor (where it has one) and the portable path give the same blocks.
 TEST(WB6TableSet, RunsTheSameOnEveryPath) {
-    Bytes in(16 * 70);
+    Bytes in(16 * 300);
     for (std::size_t k = 0; k < in.size(); ++k) in[k] = static_cast<std::uint8_t>(k * 131 + (k >> 8));
     for (WB6TableSet* set : {&WB6DataEnc(), &WB6DataDec(), &WB6Mac()})
-        for (std::size_t count : {1, 7, 8, 9, 64, 70}) {
+        for (std::size_t count : {1, 7, 8, 9, 256, 300}) {
             Bytes fast(in.size()), portable(in.size());
             set->Blocks(in.data(), fast.data(), count);
             set->PortableBlocks(in.data(), portable.data(), count);
