@@ -10,10 +10,9 @@ namespace vx {
 
 inline constexpr const char* kNoBridgePluggedIn = "No USB bridge of the generator is plugged in.";
 inline constexpr const char* kBridgeAccessAdvice =
-    "The udev rule of the Vorentix package (/lib/udev/rules.d/70-vorentix.rules) lets the user "
-    "logged in at this computer open it: reload the rules with \"sudo udevadm control --reload-rules\" "
-    "and plug the generator in again.\r\n"
-    "Or add your user to the dialout group with \"sudo usermod -aG dialout $USER\", then log out and in again.";
+    "The Vorentix package's udev rule lets the logged-in user open it:\r\n"
+    "reload the rules with \"sudo udevadm control --reload-rules\" and plug the generator in again.\r\n"
+    "Or join the dialout group with \"sudo usermod -aG dialout $USER\" and log in again.";
 
 struct BridgeDevice {
     std::string devicePath;
