@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <random>
+
 #include "Rig.h"
 #include "generator/Handshake.h"
 #include "shell/RunTimeError.h"
@@ -158,6 +162,35 @@ TEST(Transfer, ALongListIsCutToMaxEntriesAndSentInPieces) {
         EXPECT_EQ(list.substr(list.size() - c.tail.size()), c.tail);
         // Ten thousand characters go out as two pieces with one pause between them.
         EXPECT_EQ(t.rig.clock.sleeps, std::vector<double>{SerialExchange::kPiecePause});
+    }
+}
+
+// Whatever the frequency list holds, the generator is sent codes it takes, counted as it counts
+// them: generated values of every size and both signs, and notation texts of random characters.
+TEST(Transfer, GeneratedFrequencyListsGoOutAsTheGeneratorTakesThem) {
+    std::mt19937 random(20261212);
+    std::uniform_real_distribution<double> exponent(-9, 12);
+    std::uniform_int_distribution<int> pick(0, 3), length(1, 8);
+    const std::string alphabet = "0123456789.-+eE~`MBLmbl()/^, ";
+    std::uniform_int_distribution<std::size_t> character(0, alphabet.size() - 1);
+    for (int round = 0; round < 8; ++round) {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 150; ++i) {
+            std::string line;
+            if (pick(random) == 0) {
+                for (int n = length(random); n > 0; --n) line += alphabet[character(random)];
+            } else {
+                char number[64];
+                std::snprintf(number, sizeof number, "%.17g", (pick(random) == 0 ? -1 : 1) * std::pow(10.0, exponent(random)));
+                line = number;
+            }
+            lines.push_back(line);
+        }
+        TransferRig t(1);
+        t.RunList(lines);
+        t.app.RepeatMode = round % 2 == 0;
+        EXPECT_TRUE(t.Transfer(round % 4 < 2 ? kHighPower : kLowPower, "180")) << round;
+        EXPECT_EQ(t.Sent().size(), 7u) << round;
     }
 }
 
