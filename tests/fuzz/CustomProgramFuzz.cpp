@@ -1,8 +1,10 @@
 // The program editor's save with the name, frequencies and description boxes taken from the input
-// (parts between NUL bytes), appended to a Custom.csv that holds one program already. A program
-// the editor reports as saved loads back, behind the one before it, with what its boxes held.
+// (parts between NUL bytes), appended to a Custom.csv made of the fourth part (or holding one
+// program). When the file loaded whole before, a program the editor reports as saved loads back
+// behind the others, with what its boxes held, whether or not the file ended with a line end.
 
 #include <map>
+#include <optional>
 
 #include "database/CustomPrograms.h"
 #include "database/DatabaseLoader.h"
@@ -37,38 +39,58 @@ public:
 
 constexpr std::string_view kFirst = "\"First\",CUST,3,\"one\", \"100\",,,180\r\n";
 
+struct Installation {
+    Installation() {
+        paths.folders = env.folders;
+        paths.CustomDbPath = JoinPath(env.dir.Path(), "Custom.csv");
+        paths.MainDbPath = paths.DnaDbPath = paths.DnaNhDbPath = paths.MwDbPath = JoinPath(env.dir.Path(), "missing");
+    }
+    // Custom.csv alone; nothing when the load refused a line.
+    std::optional<ProgramTable> Load() {
+        ProgramTable table;
+        env.screen.systemBoxes.clear();
+        LoadDatabases(table, paths, {env.screen, env.log, prompts, test::BuildCrypt()});
+        if (!env.screen.systemBoxes.empty()) return std::nullopt;
+        return table;
+    }
+
+    test::TempErrorLog env;
+    test::RecordingPromptPlayer player;
+    Prompts prompts{env.folders, player, env.log};
+    ShellState paths;
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static test::TempErrorLog env;
-    static test::RecordingPromptPlayer player;
-    static Prompts prompts{env.folders, player, env.log};
+    static Installation in;
     const auto parts = Parts(AsText(data, size));
 
+    // The file as it stands: part 4, or one program. Only a file that loads whole is checked.
+    in.env.dir.Write("Custom.csv", parts.size() > 3 ? std::string(parts[3]) : std::string(kFirst));
+    const std::optional<ProgramTable> before = in.Load();
+
     BoxView view;
-    view.path = env.dir.Write("Custom.csv", std::string(kFirst));
+    view.path = in.paths.CustomDbPath;
     view.boxes[EditorBox::Name] = parts[0];
     view.boxes[EditorBox::Frequencies] = parts.size() > 1 ? parts[1] : "";
     view.boxes[EditorBox::Description] = parts.size() > 2 ? parts[2] : "";
     const std::map<EditorBox, std::string> typed = view.boxes;
-    env.screen.answers = {"Yes"};
-    const ProgramEditorServices editor{view, env.screen, env.log, [] {}, [] {}};
-    if (SaveProgram(editor) != SaveOutcome::Saved) return 0;
+    in.env.screen.answers = {"Yes"};
+    const ProgramEditorServices editor{view, in.env.screen, in.env.log, [] {}, [] {}};
+    const bool saved = SaveProgram(editor) == SaveOutcome::Saved;
 
-    ShellState paths;
-    paths.folders = env.folders;
-    paths.CustomDbPath = view.path;
-    paths.MainDbPath = paths.DnaDbPath = paths.DnaNhDbPath = paths.MwDbPath = JoinPath(env.dir.Path(), "missing");
-    ProgramTable table;
-    LoadDatabases(table, paths, {env.screen, env.log, prompts, test::BuildCrypt()});
-    Check(table.ProgramCount() == 2, "the saved program loads behind the first");
-    const ProgramRecord& saved = table.Program(2);
-    Check(saved.Name() == StripQuotes(CleanText(typed.at(EditorBox::Name))), "name");
-    Check(saved.Description() == StripQuotes(CleanText(typed.at(EditorBox::Description))), "description");
-    // The editor writes a blank before the quoted frequencies; the loader keeps it.
-    Check(saved.Frequencies() == TrimTrailingCommas(" " + StripQuotes(typed.at(EditorBox::Frequencies))),
-          "frequencies");
-    env.screen = test::ScriptedScreen{};
-    std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
+    const std::optional<ProgramTable> after = in.Load();
+    if (saved && before) {
+        Check(after && after->ProgramCount() == before->ProgramCount() + 1, "the saved program loads behind the others");
+        const ProgramRecord& program = after->Rows.back();
+        Check(program.Name() == StripQuotes(CleanText(typed.at(EditorBox::Name))), "name");
+        Check(program.Description() == StripQuotes(CleanText(typed.at(EditorBox::Description))), "description");
+        // The editor writes a blank before the quoted frequencies; the loader keeps it.
+        Check(program.Frequencies() == TrimTrailingCommas(" " + StripQuotes(typed.at(EditorBox::Frequencies))),
+              "frequencies");
+    }
+    in.env.screen = test::ScriptedScreen{};
+    std::filesystem::remove(JoinPath(in.env.folders.DataDir, "Error.log"));
     return 0;
 }
