@@ -311,7 +311,8 @@ protected:
                     Named<QPushButton>(app_->Screen().Question(), "Command1")->click();
                 });
                 Named<QAction>(app_->Main(), "mnuExit")->trigger();
-            });
+            },
+            &app_->Main());
         operation();
     }
 

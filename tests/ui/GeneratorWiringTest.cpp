@@ -124,7 +124,7 @@ TEST_F(SlotApplicationTest, TheStoreButtonWaitsWhileTheTestReportTalksToTheGener
     ASSERT_EQ(app_->Start(), 0);
     MemorySlotWindow* window = OpenSlotWindow();
     test::AtTurnWhen([&] { return ProgressLine() == QStringLiteral("Creating Report ..."); },
-                     [&] { QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton); });
+                     [&] { QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton); }, window);
 
     Menu("mnuTestReport")->trigger();
 
@@ -145,7 +145,7 @@ TEST_F(SlotApplicationTest, ClosingTheWindowWhileTheNamesAreReadKeepsRowsAndSlot
     ASSERT_EQ(app_->Start(), 0);
     MemorySlotWindow* window = OpenSlotWindow();
     test::AtTurnWhen([&] { return ProgressLine() == QStringLiteral("Reading Vorentix Memory") && ProgressValue() == 8; },
-                     [&] { window->close(); });
+                     [&] { window->close(); }, window);
 
     QTest::mouseClick(app_->Main().ui().Image1[kBloodPurifier], Qt::LeftButton);
 

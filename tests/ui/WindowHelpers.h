@@ -22,9 +22,10 @@ inline void WhenWaiting(std::function<void()> action) { QTimer::singleShot(0, qA
 // Runs the action once, at the first turn of the window system at which the condition holds, from
 // inside whatever operation gives that turn: what an operator's click at that moment does. A zero
 // timer fires once per turn; it is gone before the action runs, so a wait the action opens does
-// not fire it again.
-inline void AtTurnWhen(std::function<bool()> condition, std::function<void()> action) {
-    auto* timer = new QTimer(qApp);
+// not fire it again. Give an owner whose end takes the timer along when the condition may never
+// hold, so that it does not look at what a finished test has destroyed.
+inline void AtTurnWhen(std::function<bool()> condition, std::function<void()> action, QObject* owner = qApp) {
+    auto* timer = new QTimer(owner);
     timer->setInterval(0);
     QObject::connect(timer, &QTimer::timeout, [timer, condition = std::move(condition), action = std::move(action)] {
         if (!condition()) return;
