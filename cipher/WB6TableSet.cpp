@@ -149,14 +149,16 @@ __attribute__((target("avx512f,avx512bw,avx512vl"))) void RunWide(const std::uin
         const std::uint32_t* round = t;
         for (int r = 0; r < 13; ++r, round += kRoundWords)
             for (std::size_t b = 0; b < n; ++b) {
-                const __m512i at = _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, _mm_shuffle_epi8(s[b], roundPick)), roundAt);
+                const __m512i at =
+                    _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, _mm_shuffle_epi8(s[b], roundPick)), roundAt);
                 const __m512i words = _mm512_mask_i32gather_epi32(zero, kAll, at, round, 4);
-                const __m256i half =
-                    _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, words, 0), _mm512_maskz_extracti64x4_epi64(0xF, words, 1));
+                const __m256i half = _mm256_xor_si256(_mm512_maskz_extracti64x4_epi64(0xF, words, 0),
+                                                      _mm512_maskz_extracti64x4_epi64(0xF, words, 1));
                 s[b] = _mm_xor_si128(_mm256_castsi256_si128(half), _mm256_extracti128_si256(half, 1));
             }
         for (std::size_t b = 0; b < n; ++b) {
-            const __m512i at = _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, _mm_shuffle_epi8(s[b], finalPick)), finalAt);
+            const __m512i at =
+                _mm512_add_epi32(_mm512_maskz_cvtepu8_epi32(kAll, _mm_shuffle_epi8(s[b], finalPick)), finalAt);
             const __m512i entries = _mm512_mask_i32gather_epi32(zero, kAll, at, f, 1);
             _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 16 * b), _mm512_maskz_cvtepi32_epi8(kAll, entries));
         }
