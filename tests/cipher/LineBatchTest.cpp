@@ -176,21 +176,19 @@ TEST(DecryptLines, GivesEachLineTheErrorsOfItsModules) {
     ExpectSameAsOneLine(lines, corruptDec, sizes);
 }
 
-// Several threads decipher at once, each its own batches over the same tables.
+// Several threads decipher at once over the same table sets, which the first of them loads.
 TEST(DecryptLines, RunsOnSeveralThreadsAtOnce) {
-    const std::vector<std::string> lines = MixedLines();
-    const std::vector<std::string_view> views(lines.begin(), lines.end());
-    std::vector<LineResult> expected(lines.size());
-    DecryptLines(views, expected);
+    test::TestBuild build(test::kOracleKeys); // its sets are not loaded yet
+    const std::vector<std::string_view> lines(300, test::kOracleLine);
     std::vector<std::vector<LineResult>> got(4, std::vector<LineResult>(lines.size()));
     {
         std::vector<std::jthread> threads;
-        for (auto& results : got) threads.emplace_back([&] { DecryptLines(views, results); });
+        for (auto& results : got) threads.emplace_back([&] { DecryptLines(lines, results, build.Modules()); });
     }
     for (const auto& results : got)
-        for (std::size_t i = 0; i < lines.size(); ++i) {
-            EXPECT_EQ(results[i].Text, expected[i].Text) << i;
-            EXPECT_EQ(results[i].Error.has_value(), expected[i].Error.has_value()) << i;
+        for (const LineResult& result : results) {
+            EXPECT_FALSE(result.Error.has_value());
+            EXPECT_EQ(result.Text, test::kOracleText);
         }
 }
 
