@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <random>
 #include <set>
@@ -444,9 +445,10 @@ TEST_F(DeleteTest, AFailedRewriteKeepsCustomCsv) {
 // A crash at any instant of a save or a delete. A child process saves and deletes programs on a
 // real folder, as the editor and the program list do, and tells the test through a pipe what it
 // begins ("+" save, "-" delete) and what it has finished ("=" saved, "x" deleted); the test kills
-// it at random instants. After each kill Custom.csv and Custom.bak load without a format error,
-// every program saved and not deleted before the kill is there, and nothing else but the program
-// of the operation that the kill cut short.
+// it at random instants. After each kill every line of Custom.csv and Custom.bak is whole, every
+// program saved and not deleted before the kill is there, and nothing else but the program of the
+// operation that the kill cut short; now and then, and at the end, the loader reads both files
+// without a format error.
 class CrashTest : public ::testing::Test {
 protected:
     CrashTest() {
@@ -454,40 +456,81 @@ protected:
         paths.MainDbPath = rig.dir.Write("Frequencies.kfd", "");
     }
 
-    // The names in the file, as the loader reads it; a format error fails the test.
-    std::multiset<std::string> Load(const std::string& path) {
+    // The frequencies of program P<n>: lines of 70,000 characters reach the file in more than
+    // one piece of the kernel's work, which a kill can cut.
+    static std::string Frequencies(int n) { return std::string(n % 2 == 0 ? 70'000 : 100 + n * 7 % 9'000, '7'); }
+
+    // The program as the loader puts it into the table.
+    static ProgramRecord Loaded(const std::string& name) {
+        return ProgramRecord{{name, "CUST", "3", "d", " " + Frequencies(std::stoi(name.substr(1))), "", "", "180"}};
+    }
+
+    // The names of the file's lines, in order; nothing when a line is not whole: each must be one
+    // that the editor appends or one that a delete writes back.
+    static std::optional<std::vector<std::string>> WholeLines(const std::string& bytes) {
+        std::vector<std::string> names;
+        std::size_t start = 0;
+        for (std::size_t end; (end = bytes.find("\r\n", start)) != std::string::npos; start = end + 2) {
+            const std::string_view line(bytes.data() + start, end + 2 - start);
+            const std::size_t close = line.find('"', 2);
+            if (line.substr(0, 2) != "\"P" || close == std::string_view::npos) return std::nullopt;
+            const std::string name(line.substr(1, close - 1));
+            const ProgramRecord program = Loaded(name);
+            if (line != CustomProgramLine(name, "CUST", 3, "d", program.Frequencies().substr(1)) &&
+                line != RewrittenProgramLine(program))
+                return std::nullopt;
+            names.push_back(name);
+        }
+        if (start != bytes.size()) return std::nullopt; // a last line without its line end
+        return names;
+    }
+
+    static std::optional<std::vector<std::string>> WholeLinesOf(const std::string& path) {
+        std::ifstream file(path, std::ios::binary | std::ios::ate);
+        std::string bytes(file ? static_cast<std::size_t>(file.tellg()) : 0, '\0');
+        file.seekg(0);
+        file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        return WholeLines(bytes);
+    }
+
+    // The names in the file as the loader reads it; a format error fails the test.
+    std::vector<std::string> Load(const std::string& path) {
         paths.CustomDbPath = path;
         rig.screen.systemBoxes.clear();
         LoadDatabases(programs, paths, {rig.screen, rig.log, prompts, test::BuildCrypt()});
         for (const auto& box : rig.screen.systemBoxes) ADD_FAILURE() << box.text.substr(0, 200);
-        std::multiset<std::string> names;
-        for (const ProgramRecord& program : programs.Rows) names.insert(program.Name());
+        std::vector<std::string> names;
+        for (const ProgramRecord& program : programs.Rows) names.push_back(program.Name());
         return names;
     }
 
-    // The child: saves and deletes until it is killed. Lines of up to 70,000 characters reach
-    // the file in more than one piece of the kernel's work, which a kill can cut.
+    // The child: saves and deletes until it is killed.
     [[noreturn]] void SaveAndDelete(unsigned seed, int firstName, int report) {
         std::mt19937 random(seed);
         const auto tell = [&](char what, const std::string& name) {
             const std::string message = what + name + "\n";
             if (::write(report, message.data(), message.size()) < 0) ::_exit(2);
         };
-        for (int name = firstName;; ++name) {
-            Load(custom);
-            const int count = programs.ProgramCount();
-            if (count > 0 && (count > 12 || random() % 5 < 2)) {
+        // The table as the loader would give it; the child is the only writer, so it keeps it.
+        const auto names = WholeLinesOf(custom);
+        if (!names) ::_exit(4); // the test sees the broken line itself
+        ProgramTable table;
+        for (const std::string& name : *names) table.Add(Loaded(name));
+        for (int n = firstName;; ++n) {
+            const int count = table.ProgramCount();
+            if (count > 0 && (count > 4 || random() % 5 < 2)) {
                 const int program = 1 + static_cast<int>(random() % static_cast<unsigned>(count));
-                const std::string deleted = programs.Program(program).Name();
+                const std::string deleted = table.Program(program).Name();
                 tell('-', deleted);
-                SaveCustomDatabase(programs, program, custom, backup);
+                SaveCustomDatabase(table, program, custom, backup);
                 tell('x', deleted);
+                table.Rows.erase(table.Rows.begin() + (program - 1));
             } else {
-                const std::size_t length = random() % 4 == 0 ? 70'000 : 100 + random() % 9'000;
-                const std::string saved = "P" + std::to_string(name);
+                const std::string saved = "P" + std::to_string(n);
                 tell('+', saved);
-                AppendCustomProgram(custom, CustomProgramLine(saved, "CUST", 3, "d", std::string(length, '7')));
+                AppendCustomProgram(custom, CustomProgramLine(saved, "CUST", 3, "d", Frequencies(n)));
                 tell('=', saved);
+                table.Add(Loaded(saved));
             }
         }
     }
@@ -505,7 +548,8 @@ TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
     std::mt19937 random(3108);
     std::set<std::string> saved;     // finished and not deleted since
     std::set<std::string> underWay;  // a save or a delete that the kill may have cut short
-    for (int round = 0; round < 120; ++round) {
+    constexpr int kRounds = 150;
+    for (int round = 0; round < kRounds; ++round) {
         int pipeEnds[2];
         ASSERT_EQ(::pipe(pipeEnds), 0);
         const unsigned seed = static_cast<unsigned>(random());
@@ -520,8 +564,8 @@ TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
             }
         }
         ::close(pipeEnds[1]);
-        // The kill comes a random while after the child has told of a random one of its first
-        // steps: from a few microseconds, inside a write, to a whole save or delete later.
+        // The kill comes a random while after the child has told of one of its first steps: from
+        // a microsecond, inside a write, to a whole save or delete later.
         std::string reports;
         const auto take = [&] {
             char buffer[4096];
@@ -529,7 +573,7 @@ TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
             if (got > 0) reports.append(buffer, static_cast<std::size_t>(got));
             return got > 0;
         };
-        const auto told = static_cast<std::ptrdiff_t>(1 + random() % 4);
+        const auto told = static_cast<std::ptrdiff_t>(1 + random() % 3);
         while (std::count(reports.begin(), reports.end(), '\n') < told && take()) {
         }
         const auto delay = std::chrono::nanoseconds(
@@ -550,19 +594,25 @@ TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
             if (report[0] == 'x') underWay.erase(name);
         }
 
-        const std::multiset<std::string> found = Load(custom);
-        for (const std::string& name : saved) EXPECT_EQ(found.count(name), 1u) << name << " lost in round " << round;
-        for (const std::string& name : found) {
+        const auto found = WholeLinesOf(custom);
+        ASSERT_TRUE(found) << "a broken line in Custom.csv after round " << round;
+        const std::multiset<std::string> names(found->begin(), found->end());
+        for (const std::string& name : saved) EXPECT_EQ(names.count(name), 1u) << name << " lost in round " << round;
+        for (const std::string& name : names) {
             EXPECT_TRUE(saved.count(name) || underWay.count(name)) << name << " in round " << round;
-            EXPECT_EQ(found.count(name), 1u) << name << " twice in round " << round;
+            EXPECT_EQ(names.count(name), 1u) << name << " twice in round " << round;
         }
         // What the kill cut short is either done or not done: the file tells which.
         for (const std::string& name : underWay)
-            if (found.count(name)) saved.insert(name);
+            if (names.count(name)) saved.insert(name);
         underWay.clear();
         // A backup is made only by a delete: it holds at least the program deleted.
-        if (fs::exists(backup)) {
-            EXPECT_FALSE(Load(backup).empty()) << "round " << round;
+        const auto backedUp = WholeLinesOf(backup);
+        ASSERT_TRUE(backedUp) << "a broken line in Custom.bak after round " << round;
+        EXPECT_EQ(fs::exists(backup), !backedUp->empty()) << "round " << round;
+        if (round % 20 == 19 || round == kRounds - 1) {
+            EXPECT_EQ(Load(custom), *found);
+            EXPECT_EQ(Load(backup), *backedUp);
         }
         if (HasFailure()) break;
     }
