@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -99,6 +100,51 @@ void BM_SetOpenSsl(benchmark::State& state) {
     CountLines(state);
 }
 BENCHMARK(BM_SetOpenSsl)->Unit(benchmark::kMillisecond);
+
+double ThreadSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+}
+
+// The three ways taking turns a batch at a time, each timed on this thread's processor clock, so
+// that the load of a shared machine falls on all alike; the counters give the speed of the batch
+// path and of the line entry as fractions of OpenSSL's. Argument: lines per batch.
+void BM_SetInBatchesBesideOpenSsl(benchmark::State& state) {
+    const LineSet& set = TheLineSet();
+    const auto keys = vx::bench::BuildKeys();
+    if (!keys) return state.SkipWithError("the key-set file of the build cannot be read");
+    vx::bench::OpenSslLines openssl(*keys);
+    if (!openssl.Ready()) return state.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
+    const auto size = static_cast<std::size_t>(state.range(0));
+    std::vector<vx::LineResult> results(size);
+    vx::LineCrypt crypt;
+    double batches = 0;
+    double lines = 0;
+    double theirs = 0;
+    for (auto _ : state)
+        for (std::size_t at = 0; at < set.views.size(); at += size) {
+            const std::size_t n = std::min(size, set.views.size() - at);
+            const double start = ThreadSeconds();
+            for (std::size_t k = at; k < at + n; ++k) {
+                std::string text;
+                benchmark::DoNotOptimize(openssl.Decipher(set.lines[k], text));
+                benchmark::DoNotOptimize(text);
+            }
+            const double middle = ThreadSeconds();
+            vx::DecryptLines(std::span(set.views).subspan(at, n), std::span(results).first(n));
+            benchmark::DoNotOptimize(results.data());
+            const double third = ThreadSeconds();
+            for (std::size_t k = at; k < at + n; ++k)
+                benchmark::DoNotOptimize(crypt.EncryptDecrypt(set.lines[k], false));
+            theirs += middle - start;
+            batches += third - middle;
+            lines += ThreadSeconds() - third;
+        }
+    state.counters["batch x OpenSSL"] = theirs / batches;
+    state.counters["line x OpenSSL"] = theirs / lines;
+}
+BENCHMARK(BM_SetInBatchesBesideOpenSsl)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
