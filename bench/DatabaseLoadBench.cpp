@@ -65,8 +65,8 @@ void BM_LoadDatabases(benchmark::State& st) {
     Prompts prompts(inst.state.folders, player, log);
     ProgramTable programs;
     for (auto _ : st) {
-        LoadDatabases(programs, inst.state, {screen, log, prompts, inst.crypt});
-        benchmark::DoNotOptimize(programs.Rows.data());
+        LoadDatabases(programs, inst.state, {screen, log, prompts});
+        benchmark::DoNotOptimize(programs);
     }
     if (programs.ProgramCount() != kPrograms) st.SkipWithError("not every program was loaded");
     st.SetItemsProcessed(st.iterations() * kPrograms);

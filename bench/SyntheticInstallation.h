@@ -94,8 +94,8 @@ inline void MeasureLoad(benchmark::State& st, Screen& screen) {
     Prompts prompts(inst.state.folders, player, log);
     ProgramTable programs;
     for (auto _ : st) {
-        LoadDatabases(programs, inst.state, {screen, log, prompts, inst.crypt});
-        benchmark::DoNotOptimize(programs.Rows.data());
+        LoadDatabases(programs, inst.state, {screen, log, prompts});
+        benchmark::DoNotOptimize(programs);
     }
     if (programs.ProgramCount() != kScalePrograms) st.SkipWithError("not every program was loaded");
 }

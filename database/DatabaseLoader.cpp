@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "database/DatabaseLines.h"
 #include "database/LineFile.h"
 #include "shell/Files.h"
 #include "shell/Paths.h"
@@ -57,9 +58,12 @@ public:
 
 private:
     FileEnd ReadLines(const Database& db, const std::string& path, LineFile& file) {
+        DatabaseLines lines(file, db.enciphered, db.rangeLines);
         long lineNumber = 0;
-        while (!file.AtEnd()) {
+        while (!lines.AtEnd()) {
             if (db.enciphered && s_.screen.ReplySlot(kSplash) == "Exit") {
+                // The logo click, and the way to end a load early: the workers stop first.
+                lines.Stop();
                 s_.screen.SetReplySlot(kSplash, "");
                 s_.screen.DoEvents();
                 file.Close();
@@ -67,11 +71,11 @@ private:
                 s_.screen.DoEvents();
                 return FileEnd::Cancelled;
             }
-            std::string line = file.ReadLine();
+            DatabaseLine line = lines.Take();
             ++lineNumber;
-            if (line.empty()) continue;
-            if (db.enciphered) line = s_.crypt.EncryptDecrypt(line, false);
-            if (IsCommentLine(line) || (db.rangeLines && IsRangeLine(line))) continue;
+            using Kind = DatabaseLine::Kind;
+            if (line.kind == Kind::Unreadable) throw std::move(*line.Error);
+            if (line.kind == Kind::Empty || line.kind == Kind::Skipped) continue;
 
             if (programs_.ProgramCount() % kCountStep == 0) {
                 s_.screen.SetStatusLine(kSplash, 1, std::to_string(programs_.ProgramCount()));
@@ -79,15 +83,15 @@ private:
             }
             s_.screen.DoEvents();
 
-            auto fields = SplitProgramLine(line);
-            if (!fields) {
-                ReportFormatError(path, lineNumber, line);
+            if (line.kind == Kind::FormatError) {
+                lines.Stop();
+                ReportFormatError(path, lineNumber, line.Text);
                 file.Close();
                 s_.screen.HideStatus(kSplash);
                 s_.screen.DoEvents();
                 return FileEnd::Read;
             }
-            if (auto record = MakeProgramRecord(std::move(*fields))) programs_.Add(std::move(*record));
+            if (line.Record) programs_.Add(std::move(*line.Record));
         }
         return FileEnd::Read;
     }

@@ -2,7 +2,6 @@
 // Loading the program table: Custom.csv first, then the four enciphered databases in their fixed
 // order, under the status window Splash, whose logo click ("Exit" in its reply slot) stops the load.
 
-#include "cipher/EncryptDecrypt.h"
 #include "database/ProgramTable.h"
 #include "shell/ErrorLog.h"
 #include "shell/Prompts.h"
@@ -15,10 +14,12 @@ struct DatabaseLoadServices {
     Screen& screen;
     ErrorLog& log;
     Prompts& prompts;
-    LineCrypt& crypt;
 };
 
-// Rebuilds the table from the database paths of the state. A line without exactly 7 separating
+// Rebuilds the table from the database paths of the state. The enciphered files are deciphered a
+// bounded number of lines ahead on worker threads; the table, the screen and the log are touched
+// by the calling thread alone, line by line in file order. "Exit" in Splash's reply slot stops the
+// load before the next enciphered line, workers first. A line without exactly 7 separating
 // commas ends the reading of its file with a log line, a prompt and a message box; a file that
 // cannot be opened, read or deciphered ends quietly; either way the next database is read. A call
 // made while a load is under way (from one of its window-system turns) does nothing.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "shell/TextHelpers.h"
 
@@ -12,12 +13,16 @@ constexpr std::size_t kNameChars = 40;
 constexpr std::size_t kNameColumns = 41;
 constexpr std::size_t kCountColumns = 4;
 constexpr std::string_view kFieldStarts = "0123456789.~MBL";
-constexpr std::array kSearchColumns{kColName, kColTag, kColDescription, kColFrequencies, kColNotes,
-                                    kColSearchText};
 constexpr std::array<std::string_view, 5> kMarkedTags{"CAFL", "RRM", "RRMD", "PROV", "XTRA"};
 
 bool IsFieldStart(char c) {
-    return kFieldStarts.find(UpperAnsiChar(c)) != std::string_view::npos;
+    static const std::array<bool, 256> starts = [] {
+        std::array<bool, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<std::size_t>(b)] = kFieldStarts.find(UpperAnsiChar(static_cast<char>(b))) != std::string_view::npos;
+        return t;
+    }();
+    return starts[static_cast<unsigned char>(c)];
 }
 
 // One element of a wildcard pattern; every element but "*" stands for exactly one character.
@@ -113,15 +118,46 @@ bool MatchWhole(std::string_view text, const std::vector<PatternToken>& tokens) 
 // MatchText with the pattern parsed once, for a fill that tests it against every column.
 class TextMatcher {
 public:
-    explicit TextMatcher(std::string_view pattern) : pattern_(pattern), tokens_(ParsePattern(pattern)) {}
+    explicit TextMatcher(std::string_view pattern)
+        : pattern_(pattern), tokens_(ParsePattern(pattern)),
+          // Without these a whole match is the text itself, which the substring test finds anyway.
+          wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos) {}
     bool operator()(std::string_view text) const {
         return (tokens_ && MatchWhole(text, *tokens_)) || text.find(pattern_) != std::string_view::npos;
+    }
+
+    // The same test on every searched column of the program at once, over its folded text.
+    bool AnyColumn(const ProgramRecord& program) const {
+        std::array<std::size_t, kSearchedColumns.size() + 1> start{}; // column k: [start[k], start[k + 1] - 1)
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
+            start[k + 1] = start[k] + program.Column(kSearchedColumns[k]).size() + 1;
+        const std::string_view folded = program.SearchFolded;
+        for (std::size_t at = 0, k = 0;; ++at) {
+            const void* hit = memmem(folded.data() + at, folded.size() - std::min(at, folded.size()), pattern_.data(),
+                                     pattern_.size());
+            if (!hit) break;
+            at = static_cast<std::size_t>(static_cast<const char*>(hit) - folded.data());
+            while (at >= start[k + 1]) ++k;
+            if (at + pattern_.size() < start[k + 1]) return true; // not across the end of its column
+        }
+        if (!wildcards_ || !tokens_) return false;
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
+            if (MatchWhole(folded.substr(start[k], start[k + 1] - 1 - start[k]), *tokens_)) return true;
+        return false;
     }
 
 private:
     std::string_view pattern_;
     std::optional<std::vector<PatternToken>> tokens_;
+    bool wildcards_;
 };
+
+// The program's folded text fits its columns; one made elsewhere, or before a column changed, is made again.
+void PrepareSearchText(ProgramRecord& program) {
+    std::size_t size = kSearchedColumns.size() - 1;
+    for (int c : kSearchedColumns) size += program.Column(c).size();
+    if (program.SearchFolded.size() != size) program.SearchFolded = FoldedSearchText(program);
+}
 
 } // namespace
 
@@ -131,11 +167,12 @@ std::int32_t ProgramListMap::ProgramAt(std::int32_t position) const {
 }
 
 std::int32_t CountFrequencyFields(std::string& text) {
-    text = std::string(TrimSpaces(text));
+    if (const std::string_view trimmed = TrimSpaces(text); trimmed.size() != text.size()) text = std::string(trimmed);
     if (text.empty()) return 0;
     std::int32_t count = IsFieldStart(text[0]) ? 1 : 0;
-    for (std::size_t i = 0; i + 1 < text.size(); ++i)
-        if (text[i] == ',' && IsFieldStart(text[i + 1])) ++count;
+    const char* const last = text.data() + text.size() - 1; // a comma there has no field after it
+    for (const char* comma = text.data(); (comma = static_cast<const char*>(std::memchr(comma, ',', last - comma)));)
+        count += IsFieldStart(*++comma) ? 1 : 0;
     return count;
 }
 
@@ -147,12 +184,13 @@ bool IsMarkedTag(std::string_view tag) {
 }
 
 std::string ProgramListRow(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
-    std::string row(name.substr(0, kNameChars));
-    row.resize(kNameColumns, ' ');
+    std::string row(kNameColumns + kCountColumns + (IsMarkedTag(tag) ? 1 : 0), ' ');
+    name = name.substr(0, kNameChars);
+    std::copy(name.begin(), name.end(), row.begin());
     // Four columns hold the count; a larger one gets a mark of the same width so the "*" keeps its place.
-    row += fieldCount < 10000 ? std::to_string(fieldCount) : "10k+";
-    row.resize(kNameColumns + kCountColumns, ' ');
-    if (IsMarkedTag(tag)) row += '*';
+    const std::string count = fieldCount < 10000 ? std::to_string(fieldCount) : "10k+";
+    std::copy(count.begin(), count.end(), row.begin() + kNameColumns);
+    if (row.size() > kNameColumns + kCountColumns) row.back() = '*';
     return row;
 }
 
@@ -172,13 +210,20 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
     ProgramListView view;
     const std::string pattern = LowerCaseAnsi(search);
     const TextMatcher matches(pattern);
+    if (search.empty()) {
+        view.Rows.reserve(programs.Rows.size());
+        map.ListRowProgram.reserve(programs.Rows.size() + 1);
+    }
     for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
         ProgramRecord& program = programs.Rows[static_cast<std::size_t>(i) - 1];
-        const bool listed = search.empty() || std::any_of(kSearchColumns.begin(), kSearchColumns.end(), [&](int c) {
-                                return matches(LowerCaseAnsi(program.Column(c)));
-                            });
-        if (!listed) continue;
-        const std::int32_t fields = CountFrequencyFields(program.Column(kColFrequencies));
+        if (!search.empty()) {
+            PrepareSearchText(program);
+            if (!matches.AnyColumn(program)) continue;
+        }
+        std::string& frequencies = program.Column(kColFrequencies);
+        const std::size_t before = frequencies.size();
+        const std::int32_t fields = CountFrequencyFields(frequencies);
+        if (frequencies.size() != before && !program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
         view.Rows.push_back(ProgramListRow(program.Name(), fields, program.Tag()));
         map.ListRowProgram.push_back(i);
         ++map.ListRowCount;

@@ -10,15 +10,33 @@ constexpr char kLeftCurlyQuote = '\x93';  // U+201C in Windows-1252
 constexpr char kRightCurlyQuote = '\x94'; // U+201D in Windows-1252
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+bool IsQuote(char c) { return c == kStraightQuote || c == kLeftCurlyQuote || c == kRightCurlyQuote; }
+
+// StripQuotes into the caller's text, without a branch per character.
+void StripQuotesInto(std::string& out, std::string_view text) {
+    out.resize(text.size());
+    std::size_t n = 0;
+    for (char c : text) {
+        out[n] = c == '*' ? '\'' : c;
+        n += IsQuote(c) ? 0 : 1;
+    }
+    out.resize(n);
+}
+
+const std::array<char, 256>& LowerTable() {
+    static const std::array<char, 256> table = [] {
+        std::array<char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[static_cast<std::size_t>(b)] = LowerAnsiChar(static_cast<char>(b));
+        return t;
+    }();
+    return table;
+}
 } // namespace
 
 std::string StripQuotes(std::string_view text) {
     std::string out;
-    out.reserve(text.size());
-    for (char c : text) {
-        if (c == kStraightQuote || c == kLeftCurlyQuote || c == kRightCurlyQuote) continue;
-        out.push_back(c == '*' ? '\'' : c);
-    }
+    StripQuotesInto(out, text);
     return out;
 }
 
@@ -34,22 +52,31 @@ bool IsRangeLine(std::string_view line) {
     return false;
 }
 
-std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::string_view line) {
-    std::array<std::string, kProgramColumns> fields;
-    std::size_t field = 0;
-    std::size_t start = 0;
+bool FindSeparators(std::string_view line, FieldSeparators& commas) {
+    std::size_t found = 0;
     bool quoted = false;
     for (std::size_t i = 0; i < line.size(); ++i) {
-        if (line[i] == kStraightQuote) {
+        const char c = line[i];
+        if (c == kStraightQuote) {
             quoted = !quoted;
-        } else if (line[i] == ',' && !quoted) {
-            if (field + 1 >= kProgramColumns) return std::nullopt;
-            fields[field++] = std::string(line.substr(start, i - start));
-            start = i + 1;
+        } else if (c == ',' && !quoted) {
+            if (found == commas.size()) return false;
+            commas[found++] = i;
         }
     }
-    if (field + 1 != kProgramColumns) return std::nullopt;
-    fields[field] = std::string(line.substr(start));
+    return found == commas.size();
+}
+
+std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::string_view line) {
+    FieldSeparators commas;
+    if (!FindSeparators(line, commas)) return std::nullopt;
+    std::array<std::string, kProgramColumns> fields;
+    std::size_t start = 0;
+    for (std::size_t f = 0; f < commas.size(); ++f) {
+        fields[f] = std::string(line.substr(start, commas[f] - start));
+        start = commas[f] + 1;
+    }
+    fields.back() = std::string(line.substr(start));
     return fields;
 }
 
@@ -62,6 +89,36 @@ std::optional<ProgramRecord> MakeProgramRecord(std::array<std::string, kProgramC
     if (frequencies.empty()) return std::nullopt;
     frequencies = TrimTrailingCommas(frequencies);
     return record;
+}
+
+std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas) {
+    ProgramRecord record;
+    std::size_t start = 0;
+    for (std::size_t f = 0; f < kProgramColumns; ++f) {
+        const std::size_t end = f < commas.size() ? commas[f] : line.size();
+        StripQuotesInto(record.Columns[f], line.substr(start, end - start));
+        start = end + 1;
+    }
+    std::string& minutes = record.Columns[kColMinutes - 1];
+    if (minutes.size() > 4) minutes.resize(4);
+    std::string& frequencies = record.Columns[kColFrequencies - 1];
+    if (frequencies.empty()) return std::nullopt;
+    while (!frequencies.empty() && frequencies.back() == ',') frequencies.pop_back(); // TrimTrailingCommas
+    record.SearchFolded = FoldedSearchText(record);
+    return record;
+}
+
+std::string FoldedSearchText(const ProgramRecord& record) {
+    std::size_t size = kSearchedColumns.size() - 1;
+    for (int c : kSearchedColumns) size += record.Column(c).size();
+    std::string folded(size, '\0');
+    const std::array<char, 256>& lower = LowerTable();
+    std::size_t at = 0;
+    for (int c : kSearchedColumns) {
+        for (char ch : record.Column(c)) folded[at++] = lower[static_cast<unsigned char>(ch)];
+        ++at; // the NUL between two columns
+    }
+    return folded;
 }
 
 } // namespace vx

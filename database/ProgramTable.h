@@ -4,6 +4,7 @@
 // fields; Rows[0] is program 1 and Columns[0] is column 1. Readers stay within ProgramCount().
 
 #include <array>
+#include <deque>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,6 +28,9 @@ enum ProgramColumn : int {
 
 struct ProgramRecord {
     std::array<std::string, kProgramColumns> Columns; // Columns[0] is column 1
+    // The searched columns in lower case (FoldedSearchText), made once when the program is read;
+    // empty until then.
+    std::string SearchFolded = {};
 
     // 1-based column access; throws std::out_of_range outside 1..8.
     const std::string& Column(int column) const { return Columns.at(static_cast<std::size_t>(column - 1)); }
@@ -43,7 +47,9 @@ struct ProgramRecord {
 };
 
 struct ProgramTable {
-    std::vector<ProgramRecord> Rows; // program n is Rows[n - 1]
+    // Program n is Rows[n - 1]. A deque grows without moving the rows it holds, so a large table
+    // never stands twice in memory while it is read.
+    std::deque<ProgramRecord> Rows;
     bool Loading = false;            // a load is under way: it gives the window system turns
 
     int ProgramCount() const { return static_cast<int>(Rows.size()); }
@@ -72,5 +78,19 @@ std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::st
 // The table row of the split fields: all through StripQuotes, column 3 cut to 4 characters,
 // trailing commas off column 5. Nothing when column 5 is empty after StripQuotes.
 std::optional<ProgramRecord> MakeProgramRecord(std::array<std::string, kProgramColumns> fields);
+
+// The positions of the 7 separating commas of a program line (those outside straight double quotes).
+using FieldSeparators = std::array<std::size_t, kProgramColumns - 1>;
+// False when the line has not exactly 7 separating commas.
+bool FindSeparators(std::string_view line, FieldSeparators& commas);
+// The same row as MakeProgramRecord of the line's split fields, made without the split texts and
+// with its SearchFolded text.
+std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas);
+
+// The columns that the search looks at (name, tag, description, frequencies, notes, search-only
+// text) in lower case, joined by one NUL each: column c of the join has the length of column c.
+inline constexpr std::array<int, 6> kSearchedColumns{kColName, kColTag, kColDescription, kColFrequencies, kColNotes,
+                                                     kColSearchText};
+std::string FoldedSearchText(const ProgramRecord& record);
 
 } // namespace vx

@@ -38,6 +38,8 @@ char FromCodePoint(char32_t cp) {
 
 } // namespace
 
+char32_t Cp1252CodePoint(char byte) { return ToCodePoint(static_cast<unsigned char>(byte)); }
+
 std::string Cp1252ToUtf8(std::string_view ansi) {
     std::string out;
     out.reserve(ansi.size() * 2);

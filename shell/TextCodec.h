@@ -11,6 +11,9 @@ namespace vx {
 // (81, 8D, 8F, 90, 9D) map to the C1 controls of the same value, as Windows does.
 std::string Cp1252ToUtf8(std::string_view ansi);
 
+// The code point of one byte, as Cp1252ToUtf8 maps it; every one lies in the Basic Multilingual Plane.
+char32_t Cp1252CodePoint(char byte);
+
 // Code points outside Windows-1252 become "?"; malformed UTF-8 bytes become "?" too.
 std::string Utf8ToCp1252(std::string_view utf8);
 

@@ -8,7 +8,7 @@ namespace vx {
 void InstallDatabaseLoading(MainWindow& main, AppState& state, Screen& screen, ErrorLog& log, Prompts& prompts,
                             DataSteps& steps) {
     steps.LoadDatabases = [&state, &screen, &log, &prompts] {
-        LoadDatabases(state.Programs, state, {screen, log, prompts, state.Crypt});
+        LoadDatabases(state.Programs, state, {screen, log, prompts});
     };
     steps.LoadEncyclopedia = [&state, &screen, &log] {
         LoadEncyclopedia(state.Encyclopedia, state.EncyclopediaPath, screen, log, state.Crypt);

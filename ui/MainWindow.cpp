@@ -118,6 +118,8 @@ void MainWindow::BuildControls() {
 
     ui_.ListBoxW1 = list("ListBoxW1", 480, 1200, 9852, 4008, CourierFont(16.2));
     ui_.ListBoxW1->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // Every row is one line of the same font, so the list need not measure each of a large table's rows.
+    ui_.ListBoxW1->setUniformItemSizes(true);
     ui_.ListBoxW1->viewport()->installEventFilter(this);
     connect(ui_.ListBoxW1, &QListWidget::itemClicked, this, &MainWindow::ListBoxW1_Click);
     connect(ui_.ListBoxW1, &QListWidget::itemDoubleClicked, this, &MainWindow::ListBoxW1_DblClick);

@@ -53,10 +53,12 @@ void ProgramListController::FillProgramList() {
     ui.RichTextBox17->hide();
     ui.ListBoxW1->hide();
     ui.ListBoxW1->clear();
-    const ProgramListView view = vx::FillProgramList(
+    ProgramListView view = vx::FillProgramList(
         state_.Programs, FromQString(ui.Text1_0->text()), state_.ProgramList,
         [this](std::string& text, const std::string& term) { ShowEncyclopedia(state_.Encyclopedia, term, false, text); });
-    ui.ListBoxW1->addItems(ToQStrings(view.Rows));
+    QStringList rows = ToQStrings(view.Rows);
+    view.Rows = {}; // a large list is not held twice while the box takes it
+    ui.ListBoxW1->addItems(rows);
     ShowText(view);
     ui.ListBoxW1->show();
 }

@@ -8,7 +8,7 @@
 
 namespace vx {
 
-inline QString ToQString(const std::string& ansi) { return QString::fromStdString(Cp1252ToUtf8(ansi)); }
+QString ToQString(const std::string& ansi);
 inline std::string FromQString(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
 
 } // namespace vx

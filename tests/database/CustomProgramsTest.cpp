@@ -497,7 +497,7 @@ protected:
     std::vector<std::string> Load(const std::string& path) {
         paths.CustomDbPath = path;
         rig.screen.systemBoxes.clear();
-        LoadDatabases(programs, paths, {rig.screen, rig.log, prompts, test::BuildCrypt()});
+        LoadDatabases(programs, paths, {rig.screen, rig.log, prompts});
         for (const auto& box : rig.screen.systemBoxes) ADD_FAILURE() << box.text.substr(0, 200);
         std::vector<std::string> names;
         for (const ProgramRecord& program : programs.Rows) names.push_back(program.Name());

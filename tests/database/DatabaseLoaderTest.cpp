@@ -40,7 +40,7 @@ protected:
         env.dir.Write("SystemSounds/DatabaseError.mp3", "mp3");
     }
 
-    void Load() { LoadDatabases(programs, paths, {screen, log, prompts, test::BuildCrypt()}); }
+    void Load() { LoadDatabases(programs, paths, {screen, log, prompts}); }
 
     std::vector<std::string> Names() const {
         std::vector<std::string> names;
@@ -273,6 +273,42 @@ TEST_F(DatabaseLoaderTest, EmptyFilesAddNothing) {
     EXPECT_EQ(programs.ProgramCount(), 0);
     EXPECT_TRUE(screen.systemBoxes.empty());
     EXPECT_TRUE(env.Lines().empty());
+}
+
+// Files of many lines are deciphered ahead in batches; what the load keeps and says stays that of
+// a line-by-line reading: a format error names its line, an undecipherable line ends its file
+// quietly, and a click on the logo stops the load at the line where it was made.
+TEST_F(DatabaseLoaderTest, LargeFilesEndAtTheRightLineAndAStopEndsTheLoad) {
+    std::vector<std::string> main, expected;
+    for (int n = 1; n <= 1000; ++n) {
+        const std::string name = "M" + std::to_string(n);
+        main.push_back(n % 37 == 0 ? "" : n % 41 == 0 ? "# " + name : n == 778 ? "Bad,line" : name + ",CAFL,3,d,1,,,");
+        if (n < 778 && n % 37 != 0 && n % 41 != 0) expected.push_back(name);
+    }
+    env.dir.Write("Frequencies.kfd", EncipheredFile(main));
+    std::string dna = EncipheredFile(ProgramLines("D", 499));
+    std::string bad = test::BuildCrypt().EncryptDecrypt("D500,DNA,3,d,1,,,", true);
+    bad[bad.size() / 2] = bad[bad.size() / 2] == 'A' ? 'B' : 'A';
+    env.dir.Write("DNA_Frequencies.kfd", dna + bad + "\r\n" + EncipheredFile(ProgramLines("E", 300)));
+    env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
+    for (const std::string& name : ProgramLines("D", 499)) expected.push_back(name.substr(0, name.find(',')));
+    expected.push_back("Mw1");
+
+    Load();
+    EXPECT_EQ(Names(), expected);
+    ASSERT_EQ(screen.systemBoxes.size(), 1u);
+    EXPECT_EQ(screen.systemBoxes[0].text, paths.MainDbPath + " has error on line 778 : Bad,line");
+
+    // a click while the 701st program of the main database is read: that program is still stored
+    env.dir.Write("Frequencies.kfd", EncipheredFile(ProgramLines("M", 1000)));
+    screen.onDoEvents = [&] {
+        if (programs.ProgramCount() == 700) screen.SetReplySlot(StatusWindow::Splash, "Exit");
+    };
+    Load();
+    ASSERT_EQ(programs.ProgramCount(), 701);
+    EXPECT_EQ(programs.Program(701).Name(), "M701");
+    EXPECT_EQ(screen.ReplySlot(StatusWindow::Splash), "");
+    EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
 }
 
 } // namespace

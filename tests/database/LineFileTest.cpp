@@ -33,6 +33,11 @@ TEST(LineFile, LinesEndAtCrLfOrALoneCr) {
         {"a\r\r\nb", {"a", "", "b"}},
         {"\n", {"\n"}},
         {std::string("x\0y\xE9\r\n", 5), {std::string("x\0y\xE9", 4)}},
+        // the file is read in blocks of 64 KiB: endings and lines across their borders
+        {std::string(65535, 'x') + "\r\ny", {std::string(65535, 'x'), "y"}},
+        {std::string(65535, 'x') + "\rz", {std::string(65535, 'x'), "z"}},
+        {std::string(65536, 'x') + "\r\n", {std::string(65536, 'x')}},
+        {"a\r\n" + std::string(150000, 'l') + "\r\n\r\n", {"a", std::string(150000, 'l'), ""}},
     };
     test::TempDir dir;
     for (const Case& c : cases) EXPECT_EQ(AllLines(dir.Write("f.txt", c.bytes)), c.lines);

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
+
+#include "shell/TextHelpers.h"
 
 namespace vx {
 namespace {
@@ -201,6 +204,63 @@ TEST(ShowProgramDetails, NamelessProgramColoursNothing) {
     EXPECT_EQ(view->Text, "\r\ndesc");
     EXPECT_EQ(view->Term, "");
     EXPECT_FALSE(looked);
+}
+
+// The fill as it was before the folded texts: every searched column lower-cased and matched on
+// its own, program after program; counting trims the frequencies of each listed program.
+std::pair<std::vector<std::int32_t>, std::vector<std::string>> FillColumnByColumn(ProgramTable& table,
+                                                                                  const std::string& search) {
+    std::vector<std::int32_t> listed{0};
+    std::vector<std::string> rows;
+    for (std::int32_t i = 1; i <= table.ProgramCount(); ++i) {
+        ProgramRecord& program = table.Rows[static_cast<std::size_t>(i) - 1];
+        bool match = search.empty();
+        for (int c : {kColName, kColTag, kColDescription, kColFrequencies, kColNotes, kColSearchText})
+            match = match || MatchText(LowerCaseAnsi(program.Column(c)), LowerCaseAnsi(search));
+        if (!match) continue;
+        std::string& frequencies = program.Column(kColFrequencies);
+        frequencies = std::string(TrimSpaces(frequencies));
+        listed.push_back(i);
+        rows.push_back(ProgramListRow(program.Name(), CountFrequencyFields(frequencies), program.Tag()));
+    }
+    return {listed, rows};
+}
+
+// Searches over a generated table list the programs and rows that the column-by-column search
+// listed, one fill after another on the same table (each trims what it lists), for words, cases
+// of Windows-1252 letters, wildcard patterns, invalid patterns and texts with blanks at the ends.
+TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
+    const std::vector<std::string> pieces{"a", "B", "c", "d", "1", "2", " ", ",", "*", "?", "#", "[", "]", "-",
+                                          "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "\xB5", "\xDF"};
+    std::mt19937 random(11);
+    const auto text = [&](std::size_t most) {
+        std::string t;
+        for (std::size_t length = random() % most; t.size() < length;) t += pieces[random() % pieces.size()];
+        return t;
+    };
+    ProgramTable table;
+    for (int n = 0; n < 600; ++n) {
+        ProgramRecord r;
+        for (std::string& column : r.Columns) column = text(12);
+        r.Column(kColTag) = n % 5 == 0 ? "DNA" : text(5);
+        r.Column(kColFrequencies) = (n % 3 == 0 ? " " : "") + text(10) + "1" + (n % 4 == 0 ? "  " : "");
+        if (n % 2 == 0) r.SearchFolded = FoldedSearchText(r); // as a load makes them; the rest as tests and edits make them
+        table.Add(std::move(r));
+    }
+    ProgramTable before = table;
+    std::vector<std::string> searches{"", "a", "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "A\xC0",
+                                      "*a*", "a*", "*1", "?", "#", "[a-c]*", "[!a]*", "*[\xE0-\xFF]", "[", "[b-a]",
+                                      "a[", "*", "**", "a?b", " 1", "1 ", "1  ", ",", "[]a", "*#-#*", "\xB5", "\xDF"};
+    for (int n = 0; n < 200; ++n) searches.push_back(text(4));
+    ProgramListMap map;
+    for (const std::string& search : searches) {
+        const auto [listed, rows] = FillColumnByColumn(before, search);
+        const ProgramListView view = FillProgramList(table, search, map, nullptr);
+        ASSERT_EQ(map.ListRowProgram, listed) << "search: " << search;
+        ASSERT_EQ(view.Rows, rows) << "search: " << search;
+        for (int i = 1; i <= table.ProgramCount(); ++i)
+            ASSERT_EQ(table.Program(i).Columns, before.Program(i).Columns) << "search: " << search;
+    }
 }
 
 } // namespace

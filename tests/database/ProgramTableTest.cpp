@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
+#include "shell/TextHelpers.h"
+
 namespace vx {
 namespace {
 
@@ -106,6 +110,33 @@ TEST(ProgramTable, NumbersColumnsAndProgramsFromOne) {
     EXPECT_THROW(table.Cell(9, 1), std::out_of_range);
     table.Clear();
     EXPECT_EQ(table.ProgramCount(), 0);
+}
+
+// The loader's road from a line to its row gives what the split and the cleaning give, and the
+// folded search text is the searched columns in lower case.
+TEST(ProgramRecordOf, GivesWhatSplitAndCleanGiveOverGeneratedLines) {
+    const std::vector<std::string> pieces{",", ",", ",", "\"", "\x93", "\x94", "*", " ", "1", "a", "Z", "\xC9", "\x8A", "\xFF"};
+    std::mt19937 random(7);
+    int programs = 0;
+    for (int n = 0; n < 20000; ++n) {
+        std::string line;
+        for (std::size_t length = random() % 40; line.size() < length;) line += pieces[random() % pieces.size()];
+        FieldSeparators commas{};
+        auto fields = SplitProgramLine(line);
+        ASSERT_EQ(FindSeparators(line, commas), fields.has_value()) << line;
+        if (!fields) continue;
+        const auto expected = MakeProgramRecord(std::move(*fields));
+        const auto record = ProgramRecordOf(line, commas);
+        ASSERT_EQ(record.has_value(), expected.has_value()) << line;
+        if (!record) continue;
+        ++programs;
+        EXPECT_EQ(record->Columns, expected->Columns) << line;
+        std::string folded;
+        for (int c : {kColName, kColTag, kColDescription, kColFrequencies, kColNotes, kColSearchText})
+            folded += LowerCaseAnsi(expected->Column(c)) + (c == kColSearchText ? "" : std::string(1, '\0'));
+        EXPECT_EQ(record->SearchFolded, folded) << line;
+    }
+    EXPECT_GT(programs, 500); // the lines reached every step
 }
 
 } // namespace

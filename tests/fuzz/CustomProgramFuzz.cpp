@@ -49,7 +49,7 @@ struct Installation {
     std::optional<ProgramTable> Load() {
         ProgramTable table;
         env.screen.systemBoxes.clear();
-        LoadDatabases(table, paths, {env.screen, env.log, prompts, test::BuildCrypt()});
+        LoadDatabases(table, paths, {env.screen, env.log, prompts});
         if (!env.screen.systemBoxes.empty()) return std::nullopt;
         return table;
     }

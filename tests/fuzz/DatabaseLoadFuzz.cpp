@@ -32,7 +32,7 @@ struct Installation {
     }
     ProgramTable Load(const ShellState& state) {
         ProgramTable table;
-        LoadDatabases(table, state, {env.screen, env.log, prompts, test::BuildCrypt()});
+        LoadDatabases(table, state, {env.screen, env.log, prompts});
         return table;
     }
 

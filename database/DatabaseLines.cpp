@@ -1,0 +1,156 @@
+#include "database/DatabaseLines.h"
+
+#include <algorithm>
+#include <span>
+#include <string_view>
+
+#include "cipher/LineBatch.h"
+
+namespace vx {
+
+namespace {
+constexpr std::size_t kBatchLines = 64;    // small, so that a stop waits for little
+constexpr std::size_t kBatchesAhead = 16;  // the bound of the read-ahead
+constexpr unsigned kMostWorkers = 4;
+
+unsigned WorkerCount() {
+    const unsigned cores = std::thread::hardware_concurrency();
+    return std::clamp(cores > 1 ? cores - 1 : 1u, 1u, kMostWorkers);
+}
+} // namespace
+
+DatabaseLine ClassifyLine(std::string text, bool rangeLines) {
+    DatabaseLine line;
+    if (IsCommentLine(text) || (rangeLines && IsRangeLine(text))) {
+        line.kind = DatabaseLine::Kind::Skipped;
+        return line;
+    }
+    FieldSeparators commas;
+    if (!FindSeparators(text, commas)) {
+        line.kind = DatabaseLine::Kind::FormatError;
+        line.Text = std::move(text);
+        return line;
+    }
+    line.kind = DatabaseLine::Kind::Program;
+    line.Record = ProgramRecordOf(text, commas);
+    return line;
+}
+
+DatabaseLines::DatabaseLines(LineFile& file, bool enciphered, bool rangeLines)
+    : file_(file), enciphered_(enciphered), rangeLines_(rangeLines) {
+    if (!enciphered_) return; // a plain file needs no help: its lines are taken as they are read
+    const unsigned count = WorkerCount();
+    for (unsigned i = 0; i < count; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+DatabaseLines::~DatabaseLines() { Stop(); }
+
+void DatabaseLines::Stop() {
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        waiting_.clear();
+    }
+    workCv_.notify_all();
+    for (std::thread& worker : workers_) worker.join();
+    workers_.clear();
+    fileEnded_ = true;
+}
+
+// Reads batches of lines while the read-ahead has room, and hands them to the workers.
+void DatabaseLines::ReadAhead() {
+    while (!fileEnded_ && batches_.size() < kBatchesAhead) {
+        auto batch = std::make_unique<Batch>();
+        try {
+            while (batch->raw.size() < kBatchLines && !file_.AtEnd()) {
+                batch->raw.emplace_back();
+                file_.ReadLine(batch->raw.back());
+            }
+            fileEnded_ = batch->raw.size() < kBatchLines;
+        } catch (const RunTimeError&) {
+            batch->readError = std::current_exception();
+            fileEnded_ = true;
+        }
+        std::lock_guard lock(mutex_);
+        if (enciphered_ && !batch->raw.empty()) {
+            waiting_.push_back(batch.get());
+            workCv_.notify_one();
+        } else {
+            for (std::string& text : batch->raw) {
+                if (text.empty()) batch->lines.emplace_back();
+                else batch->lines.push_back(ClassifyLine(std::move(text), rangeLines_));
+            }
+            batch->done = true;
+        }
+        batches_.push_back(std::move(batch));
+    }
+}
+
+void DatabaseLines::Work() {
+    std::vector<std::string_view> views;
+    std::vector<LineResult> results;
+    for (;;) {
+        Batch* batch = nullptr;
+        {
+            std::unique_lock lock(mutex_);
+            workCv_.wait(lock, [this] { return stopping_ || !waiting_.empty(); });
+            if (stopping_) return;
+            batch = waiting_.front();
+            waiting_.pop_front();
+        }
+        std::vector<DatabaseLine> lines(batch->raw.size());
+        std::exception_ptr error;
+        try {
+            views.assign(batch->raw.begin(), batch->raw.end());
+            results.resize(views.size());
+            DecryptLines(views, results);
+            for (std::size_t i = 0; i < views.size(); ++i) {
+                if (views[i].empty()) continue; // an empty line is never deciphered
+                if (results[i].Error) {
+                    lines[i].kind = DatabaseLine::Kind::Unreadable;
+                    lines[i].Error = std::move(results[i].Error);
+                } else {
+                    lines[i] = ClassifyLine(std::move(results[i].Text), rangeLines_);
+                }
+            }
+        } catch (...) {
+            error = std::current_exception(); // taken to the reader, which raises it at this batch
+        }
+        {
+            std::lock_guard lock(mutex_);
+            batch->lines = std::move(lines);
+            batch->workError = error;
+            batch->done = true;
+        }
+        doneCv_.notify_all();
+    }
+}
+
+bool DatabaseLines::AtEnd() {
+    while (!batches_.empty()) {
+        Batch& front = *batches_.front();
+        if (front.taken < front.raw.size()) return false;
+        if (front.readError) {
+            const std::exception_ptr error = front.readError;
+            front.readError = nullptr;
+            std::rethrow_exception(error);
+        }
+        std::lock_guard lock(mutex_);
+        batches_.pop_front();
+    }
+    ReadAhead();
+    return batches_.empty() || AtEnd();
+}
+
+DatabaseLine DatabaseLines::Take() {
+    ReadAhead();
+    Batch& front = *batches_.front();
+    {
+        std::unique_lock lock(mutex_);
+        doneCv_.wait(lock, [&front] { return front.done; });
+    }
+    if (front.workError) std::rethrow_exception(front.workError);
+    return std::move(front.lines[front.taken++]);
+}
+
+} // namespace vx
