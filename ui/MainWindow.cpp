@@ -116,13 +116,13 @@ void MainWindow::BuildControls() {
     Picture* search = picture("Image3", "search.svg", true, 8880, 240, 1425, 795);
     connect(search, &Picture::clicked, this, &MainWindow::Image3_Click);
 
-    ui_.ListBoxW1 = list("ListBoxW1", 480, 1200, 9852, 4008, CourierFont(16.2));
+    ui_.ListBoxW1 = new ProgramListBox(client);
+    ui_.ListBoxW1->setObjectName("ListBoxW1");
+    layout_->Place(ui_.ListBoxW1, 480, 1200, 9852, 4008, CourierFont(16.2));
     ui_.ListBoxW1->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    // Every row is one line of the same font, so the list need not measure each of a large table's rows.
-    ui_.ListBoxW1->setUniformItemSizes(true);
     ui_.ListBoxW1->viewport()->installEventFilter(this);
-    connect(ui_.ListBoxW1, &QListWidget::itemClicked, this, &MainWindow::ListBoxW1_Click);
-    connect(ui_.ListBoxW1, &QListWidget::itemDoubleClicked, this, &MainWindow::ListBoxW1_DblClick);
+    connect(ui_.ListBoxW1, &QListView::clicked, this, &MainWindow::ListBoxW1_Click);
+    connect(ui_.ListBoxW1, &QListView::doubleClicked, this, &MainWindow::ListBoxW1_DblClick);
 
     Picture* add = picture("Image7", "add.svg", true, 10320, 1200, 1080, 4110);
     connect(add, &Picture::clicked, this, &MainWindow::Image7_Click);

@@ -16,6 +16,7 @@
 #include "shell/Prompts.h"
 #include "shell/Shutdown.h"
 #include "shell/Startup.h"
+#include "ui/ProgramListBox.h"
 
 class QLabel;
 class QLineEdit;
@@ -80,7 +81,7 @@ public:
     // The controls, by their names in the window.
     struct Controls {
         QLineEdit* Text1_0;            // search box
-        QListWidget* ListBoxW1;        // program list
+        ProgramListBox* ListBoxW1;     // program list
         QListWidget* List2;            // run list
         QListWidget* List7;            // frequency list, hidden
         QLabel* Label1_0;              // row counter, hidden at start

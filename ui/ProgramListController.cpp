@@ -56,9 +56,7 @@ void ProgramListController::FillProgramList() {
     ProgramListView view = vx::FillProgramList(
         state_.Programs, FromQString(ui.Text1_0->text()), state_.ProgramList,
         [this](std::string& text, const std::string& term) { ShowEncyclopedia(state_.Encyclopedia, term, false, text); });
-    QStringList rows = ToQStrings(view.Rows);
-    view.Rows = {}; // a large list is not held twice while the box takes it
-    ui.ListBoxW1->addItems(rows);
+    ui.ListBoxW1->SetRows(std::move(view.Rows));
     ShowText(view);
     ui.ListBoxW1->show();
 }

@@ -197,8 +197,8 @@ TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) 
     state.Programs.Add(ProgramRecord{{"Main", "XTRA", "3", "", "100", "", "", ""}});
     state.ProgramList.ListRowProgram = {0, 1, 2, 3, 4};
     state.ProgramList.ListRowCount = 4;
-    QListWidget* list = main.ui().ListBoxW1;
-    list->addItems({"One", "Two", "Three", "Main"});
+    ProgramListBox* list = main.ui().ListBoxW1;
+    list->SetRows({"One", "Two", "Three", "Main"});
     rig.dir.Write("Custom.csv", "as it was\r\n");
 
     list->setCurrentRow(3); // the database program: nothing happens
@@ -237,7 +237,7 @@ TEST(ProgramEditorInTheApplication, ASavedProgramCanBeFoundAndDeleted) {
     Application app(options);
     ASSERT_EQ(app.Start(), 0);
     MainWindow& main = app.Main();
-    QListWidget* list = main.ui().ListBoxW1;
+    ProgramListBox* list = main.ui().ListBoxW1;
     ASSERT_EQ(list->count(), 1);
 
     Named<QAction>(main, "mnuNewProgram")->trigger();
@@ -248,14 +248,14 @@ TEST(ProgramEditorInTheApplication, ASavedProgramCanBeFoundAndDeleted) {
     WhenWaiting([&] { Named<QPushButton>(app.Screen().Question(), "Command1")->click(); });
     QTest::mouseClick(Named(*editor, "Image2"), Qt::LeftButton);
     ASSERT_EQ(list->count(), 2);
-    EXPECT_TRUE(list->item(1)->text().startsWith(QStringLiteral("Cold and Flu ")));
+    EXPECT_TRUE(list->RowText(1).startsWith(QStringLiteral("Cold and Flu ")));
     EXPECT_EQ(main.focusWidget(), main.ui().Text1_0);
 
     list->setCurrentRow(0);
     WhenWaiting([&] { Named<QPushButton>(app.Screen().Question(), "Command1")->click(); });
     emit main.ListBoxW1_RightClick(0);
     ASSERT_EQ(list->count(), 1);
-    EXPECT_TRUE(list->item(0)->text().startsWith(QStringLiteral("Cold and Flu ")));
+    EXPECT_TRUE(list->RowText(0).startsWith(QStringLiteral("Cold and Flu ")));
     EXPECT_EQ(install.Read("Custom.csv"), "\"Cold and Flu\",CUST,6,\"\",\"1000,2000\",,,180\r\n");
 }
 

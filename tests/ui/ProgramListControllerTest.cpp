@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <algorithm>
+#include <vector>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QTest>
@@ -52,6 +54,11 @@ protected:
     QStringList Items(QListWidget* list) {
         QStringList items;
         for (int i = 0; i < list->count(); ++i) items.append(list->item(i)->text());
+        return items;
+    }
+    QStringList Items(ProgramListBox* list) {
+        QStringList items;
+        for (int i = 0; i < list->count(); ++i) items.append(list->RowText(i));
         return items;
     }
     QColor ColourAt(int position) {
@@ -114,8 +121,8 @@ TEST_F(ProgramListControllerTest, AddRemoveAndClearTheRunList) {
     ui().ListBoxW1->setCurrentRow(120);
     emit main.ListBoxW1_DblClick();
     ui().ListBoxW1->clearSelection();
-    ui().ListBoxW1->item(121)->setSelected(true);
-    ui().ListBoxW1->item(0)->setSelected(true);
+    ui().ListBoxW1->SetRowSelected(121, true);
+    ui().ListBoxW1->SetRowSelected(0, true);
     emit main.Image7_Click();
     EXPECT_EQ(Items(ui().List2), (QStringList{"Common Cold", "Program 1", "Flu"}));
     EXPECT_EQ(state.SelectedCount, 3);
@@ -156,9 +163,47 @@ TEST_F(ProgramListControllerTest, ADoubleClickOnARunListRowRemovesThatEntry) {
     EXPECT_EQ(Items(ui().List7), (QStringList{"100", "200", "L650", "M180.06338810418"}));
 }
 
+// The list box answers the mouse and the keys as a list box does: a click shows the row's details,
+// arrows move the current row, Shift and Ctrl widen the selection that the add button takes, and a
+// double-click adds the row's program.
+TEST_F(ProgramListControllerTest, MouseAndKeysOnTheListBox) {
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ProgramListBox* list = ui().ListBoxW1;
+    const auto clickRow = [list](int row, Qt::KeyboardModifiers keys = {}) {
+        list->scrollTo(list->model()->index(row, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, keys, list->visualRect(list->model()->index(row, 0)).center());
+    };
+    const auto selected = [list] {
+        std::vector<int> rows;
+        for (const QModelIndex& index : list->selectionModel()->selectedRows()) rows.push_back(index.row());
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    };
+    clickRow(1);
+    EXPECT_EQ(list->currentRow(), 1);
+    EXPECT_EQ(ui().Label1_0->text(), QStringLiteral("2 / 122"));
+    EXPECT_TRUE(ui().RichTextBox17->toPlainText().startsWith(QStringLiteral("Program 2\nFiller")));
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Down, Qt::ShiftModifier);
+    EXPECT_EQ(list->currentRow(), 3);
+    EXPECT_EQ(selected(), (std::vector<int>{2, 3}));
+    QTest::keyClick(list, Qt::Key_End);
+    clickRow(120, Qt::ControlModifier);
+    EXPECT_EQ(selected(), (std::vector<int>{120, 121}));
+    emit main.Image7_Click();
+    EXPECT_EQ(Items(ui().List2), (QStringList{"Common Cold", "Flu"}));
+
+    list->scrollToTop();
+    const QPoint top = list->visualRect(list->model()->index(0, 0)).center();
+    QTest::mouseDClick(main.windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(&main, top));
+    EXPECT_EQ(Items(ui().List2), (QStringList{"Common Cold", "Flu", "Program 1"}));
+}
+
 TEST_F(ProgramListControllerTest, AtMostAHundredRowsAtOnce) {
     ui().ListBoxW1->clearSelection();
-    for (int row = 0; row < 101; ++row) ui().ListBoxW1->item(row)->setSelected(true);
+    for (int row = 0; row < 101; ++row) ui().ListBoxW1->SetRowSelected(row, true);
     emit main.Image7_Click();
     ASSERT_EQ(scripted.messages.size(), 1u);
     EXPECT_EQ(scripted.messages[0].title, "");
@@ -166,7 +211,7 @@ TEST_F(ProgramListControllerTest, AtMostAHundredRowsAtOnce) {
     EXPECT_FALSE(scripted.messages[0].success);
     EXPECT_EQ(ui().List2->count(), 0);
 
-    ui().ListBoxW1->item(100)->setSelected(false);
+    ui().ListBoxW1->SetRowSelected(100, false);
     emit main.Image7_Click();
     EXPECT_EQ(ui().List2->count(), 100);
     EXPECT_EQ(ui().List2->item(99)->text(), QStringLiteral("Program 100"));

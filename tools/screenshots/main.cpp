@@ -107,17 +107,18 @@ void Search(vx::MainWindow& main, const char* text) {
 
 // Selects the program list's rows by their names; false when one is missing.
 bool SelectRows(vx::MainWindow& main, const QStringList& names) {
-    QListWidget* list = main.ui().ListBoxW1;
+    vx::ProgramListBox* list = main.ui().ListBoxW1;
     list->clearSelection();
     bool all = true;
     for (const QString& name : names) {
-        const auto found = list->findItems(name, Qt::MatchStartsWith);
-        if (found.isEmpty()) {
+        int row = 0;
+        while (row < list->count() && !list->RowText(row).startsWith(name)) ++row;
+        if (row == list->count()) {
             std::fprintf(stderr, "vorentix-screenshots: no program %s\n", qPrintable(name));
             all = false;
             continue;
         }
-        list->setCurrentItem(found.first(), QItemSelectionModel::Select);
+        list->selectionModel()->setCurrentIndex(list->model()->index(row, 0), QItemSelectionModel::Select);
     }
     return all;
 }

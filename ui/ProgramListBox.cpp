@@ -1,0 +1,62 @@
+#include "ui/ProgramListBox.h"
+
+#include <QAbstractListModel>
+
+#include "ui/QtText.h"
+
+namespace vx {
+namespace {
+
+class RowsModel final : public QAbstractListModel {
+public:
+    using QAbstractListModel::QAbstractListModel;
+
+    void SetRows(std::vector<std::string> rows) {
+        beginResetModel();
+        rows_ = std::move(rows);
+        endResetModel();
+    }
+    const std::string& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+
+    int rowCount(const QModelIndex& parent = {}) const override {
+        return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+    }
+    QVariant data(const QModelIndex& index, int role) const override {
+        if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
+        return ToQString(Row(index.row()));
+    }
+
+private:
+    std::vector<std::string> rows_;
+};
+
+RowsModel& Rows(const QAbstractItemModel* model) {
+    return *static_cast<RowsModel*>(const_cast<QAbstractItemModel*>(model));
+}
+
+} // namespace
+
+ProgramListBox::ProgramListBox(QWidget* parent) : QListView(parent) {
+    setModel(new RowsModel(this));
+    // Every row is one line of the same font, so the list need not measure each of a large table's rows.
+    setUniformItemSizes(true);
+}
+
+void ProgramListBox::SetRows(std::vector<std::string> rows) { Rows(model()).SetRows(std::move(rows)); }
+
+int ProgramListBox::count() const { return model()->rowCount(); }
+
+QString ProgramListBox::RowText(int row) const {
+    return row >= 0 && row < count() ? ToQString(Rows(model()).Row(row)) : QString();
+}
+
+void ProgramListBox::setCurrentRow(int row) {
+    selectionModel()->setCurrentIndex(model()->index(row, 0), QItemSelectionModel::SelectCurrent);
+}
+
+void ProgramListBox::SetRowSelected(int row, bool selected) {
+    selectionModel()->select(model()->index(row, 0),
+                             selected ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+}
+
+} // namespace vx
