@@ -25,7 +25,8 @@ public:
     virtual void ShowMessage(const std::string& title, const std::string& text, bool success) = 0;
 
     // Shows the question in the yes/no window with the given face and returns "Yes" or "No" once
-    // the operator has answered; the window system keeps running meanwhile.
+    // the operator has answered; the window system keeps running meanwhile. A question asked
+    // meanwhile takes the window: the one it replaced gets "No" when that one has been answered.
     virtual std::string AskYesNo(const std::string& question, Face face) = 0;
 
     // Status windows. Line is 0 or 1.

@@ -96,8 +96,12 @@ void QtScreen::ShowMessage(const std::string& title, const std::string& text, bo
 
 std::string QtScreen::AskYesNo(const std::string& question, Face face) {
     MsgFormYesNo& window = Question();
+    const int asked = ++questionsAsked_;
     Present(window, question, face);
     WaitUntil([&window] { return !window.ReplySlot().isEmpty(); });
+    // A question asked from inside this wait took the window and the slot: the answer there was
+    // given to that question, and this one was never answered.
+    if (questionsAsked_ != asked) return "No";
     return FromQString(window.ReplySlot());
 }
 

@@ -62,6 +62,7 @@ private:
     QPointer<SplashForm> splashProgress_;
     QString questionSheet_;
     bool stopped_ = false;
+    int questionsAsked_ = 0;
 };
 
 } // namespace vx

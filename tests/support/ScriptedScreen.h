@@ -24,11 +24,14 @@ public:
     void ShowMessage(const std::string& title, const std::string& text, bool success) override {
         messages.push_back({title, text, success});
     }
+    // A question asked from onQuestion takes the window, as on the real screen: the one it
+    // replaced gets "No" and uses no answer of the script.
     std::string AskYesNo(const std::string& question, Face face) override {
         questions.push_back(question);
         faces.push_back(face);
+        const std::size_t asked = questions.size();
         if (onQuestion) onQuestion(question);
-        if (answers.empty()) return "No";
+        if (questions.size() != asked || answers.empty()) return "No";
         std::string a = answers.front();
         answers.pop_front();
         return a;

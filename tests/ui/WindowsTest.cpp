@@ -210,6 +210,30 @@ TEST_F(ScreenTest, YesAndNoHideTheQuestionAtOnce) {
     }
 }
 
+// A question asked while another waits takes the window: the answer given there is that question's
+// own, and the question it replaced was never answered.
+TEST_F(ScreenTest, EachQuestionHasItsOwnAnswer) {
+    const struct {
+        const char* button;
+        const char* inner;
+    } cases[] = {{"Command1", "Yes"}, {"Command2", "No"}};
+    for (const auto& c : cases) {
+        std::string inner;
+        WhenWaiting([&] {
+            WhenWaiting([&] {
+                EXPECT_EQ(Named<QLabel>(screen.Question(), "Label1")->text(), QStringLiteral("Erase it?"));
+                Named<QPushButton>(screen.Question(), c.button)->click();
+            });
+            inner = screen.AskYesNo("Erase it?", Face::Sad);
+        });
+        EXPECT_EQ(screen.AskYesNo("Delete it?", Face::None), "No") << c.button;
+        EXPECT_EQ(inner, c.inner);
+    }
+    // and the next question is answered as ever
+    WhenWaiting([&] { Named<QPushButton>(screen.Question(), "Command1")->click(); });
+    EXPECT_EQ(screen.AskYesNo("Delete it?", Face::None), "Yes");
+}
+
 // "Exit" stays in a status window's slot, with the window shown, until a reader empties it.
 TEST_F(ScreenTest, ALogoClickLeavesExitForTheNextReader) {
     for (StatusWindow which : {StatusWindow::Splash, StatusWindow::SplashProgress}) {
