@@ -1,5 +1,6 @@
 // Deleting a custom program rewrites the backup and Custom.csv whole: 500 custom programs of 1,000
-// frequencies each (about 3.5 MB per file), ahead of 5,000 database programs that end the loop.
+// frequencies each (about 3.5 MB per file), ahead of 5,000 database programs. The file is put back
+// as it was, outside the timing, before each deletion.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +20,7 @@ void BM_SaveCustomDatabase(benchmark::State& state) {
         std::filesystem::temp_directory_path() / ("vorentix-custombench-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     std::string frequencies;
-    for (int i = 0; i < 1000; ++i) frequencies += std::to_string(100000 + i * 37) + ",";
+    for (int i = 0; i < 1000; ++i) frequencies += (i ? "," : "") + std::to_string(100000 + i * 37);
     ProgramTable programs;
     for (int i = 0; i < 500; ++i)
         programs.Add(ProgramRecord{{"Custom " + std::to_string(i), "CUST", "3000", "A program of the operator's",
@@ -28,7 +29,18 @@ void BM_SaveCustomDatabase(benchmark::State& state) {
         programs.Add(ProgramRecord{{"Program " + std::to_string(i), "XTRA", "3", "", "1000", "", "", ""}});
     const std::string custom = JoinPath(folder.string(), "Custom.csv");
     const std::string backup = JoinPath(folder.string(), "Custom.bak");
-    for (auto _ : state) SaveCustomDatabase(programs, 250, custom, backup);
+    std::string file;
+    for (int i = 0; i < 500; ++i) {
+        const ProgramRecord& program = programs.Program(i + 1);
+        file += CustomProgramLine(program.Name(), program.Tag(), 3000, program.Description(), program.Frequencies());
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(custom);
+        AppendCustomProgram(custom, file);
+        state.ResumeTiming();
+        SaveCustomDatabase(programs, 250, custom, backup);
+    }
     state.SetBytesProcessed(state.iterations() * 2 * static_cast<std::int64_t>(std::filesystem::file_size(backup)));
     std::filesystem::remove_all(folder);
 }

@@ -2,12 +2,15 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "database/ProgramList.h"
 #include "shell/AtomicFile.h"
+#include "shell/Paths.h"
 #include "shell/RunTimeError.h"
+#include "shell/TextHelpers.h"
 
 namespace vx {
 namespace {
@@ -15,6 +18,7 @@ namespace {
 constexpr char kQuote = '"';
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kLineTail = ",,,180"; // no notes, no search text, 180 seconds
+constexpr std::int64_t kCustomFileChanged = kUserErrorBase + 0x120;
 
 std::string Quoted(std::string_view text) {
     std::string out;
@@ -53,6 +57,59 @@ FileBytes ReadFile(const std::string& path) {
     return file;
 }
 
+// Raises a flag for as long as it lives, however the scope ends.
+class FlagRaised {
+public:
+    explicit FlagRaised(bool& flag) : flag_(flag) { flag_ = true; }
+    ~FlagRaised() { flag_ = false; }
+    FlagRaised(const FlagRaised&) = delete;
+    FlagRaised& operator=(const FlagRaised&) = delete;
+
+private:
+    bool& flag_;
+};
+
+// The program list trims the blanks off the frequencies of the programs it lists, so they may
+// differ there and still be the program that was read.
+bool SameProgram(const ProgramRecord& a, const ProgramRecord& b) {
+    for (int column = 1; column <= kProgramColumns; ++column) {
+        const bool same = column == kColFrequencies ? TrimSpaces(a.Column(column)) == TrimSpaces(b.Column(column))
+                                                    : a.Column(column) == b.Column(column);
+        if (!same) return false;
+    }
+    return true;
+}
+
+// A line of a file: where it begins, where its ending begins, where the next line begins, and the
+// program it holds.
+struct ProgramLine {
+    std::size_t begin = 0, end = 0, next = 0;
+    ProgramRecord program;
+};
+
+// The file's program-th program line, counted as the loader counts the programs of Custom.csv:
+// empty and comment lines hold none, nor does a line whose frequencies are empty, and a line
+// without exactly 7 separating commas ends the reading. Nothing when there is no such line.
+std::optional<ProgramLine> FindProgramLine(std::string_view bytes, std::int32_t program) {
+    std::int32_t count = 0;
+    for (std::size_t begin = 0; begin < bytes.size();) {
+        // A line ends at CR LF or at a lone CR; a lone LF belongs to the line.
+        const std::size_t cr = bytes.find('\r', begin);
+        const std::size_t end = cr == std::string_view::npos ? bytes.size() : cr;
+        std::size_t next = end == bytes.size() ? end : end + 1;
+        if (next < bytes.size() && end != bytes.size() && bytes[next] == '\n') ++next;
+        const std::string_view line = bytes.substr(begin, end - begin);
+        if (!line.empty() && !IsCommentLine(line)) {
+            auto fields = SplitProgramLine(line);
+            if (!fields) return std::nullopt;
+            auto record = MakeProgramRecord(std::move(*fields));
+            if (record && ++count == program) return ProgramLine{begin, end, next, std::move(*record)};
+        }
+        begin = next;
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::string CleanText(std::string_view text) {
@@ -77,24 +134,6 @@ std::string CustomProgramLine(std::string_view name, std::string_view tag, std::
     line += Quoted(description);
     line += ", ";
     line += Quoted(frequencies);
-    line += kLineTail;
-    line += kLineEnd;
-    return line;
-}
-
-std::string RewrittenProgramLine(const ProgramRecord& program) {
-    // The minutes go unquoted; a comma in them (possible only in a file edited by hand) would
-    // shift every field behind it, so such minutes keep their quotes, which the loader removes.
-    const std::string& minutes = program.Minutes();
-    std::string line = Quoted(program.Name());
-    line += ',';
-    line += program.Tag();
-    line += ',';
-    line += minutes.find(',') == std::string::npos ? minutes : Quoted(minutes);
-    line += ',';
-    line += Quoted(program.Description());
-    line += ',';
-    line += Quoted(program.Frequencies());
     line += kLineTail;
     line += kLineEnd;
     return line;
@@ -142,21 +181,24 @@ void AppendCustomProgram(const std::string& path, std::string_view line) {
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
                         const std::string& backupPath) {
     constexpr const char* kSource = "SaveCustomDatabase";
-    // The custom programs head the table; the first program of another tag ends them.
-    std::string rewritten, kept;
-    for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
-        const ProgramRecord& program = programs.Program(i);
-        if (program.Tag() != kCustomTag) break;
-        const std::string line = RewrittenProgramLine(program);
-        rewritten += line;
-        if (i != deleted) kept += line;
-    }
-
-    // The backup is the file as it stands. The rewrite keeps only what the table holds, so a
-    // backup made from it would lose the notes, search texts and seconds of lines written by
-    // hand, and every line behind one that the loader refused.
+    // The file is written from its own lines, not from the table: the table may lack what the
+    // file holds (a program saved after the load read the file, a comment, the lines behind one
+    // that the loader refused, the notes, search texts and seconds of lines written by hand), and
+    // a rewrite from it would drop that for good. Only the deleted program's line goes.
     const FileBytes old = ReadFile(customPath);
-    WriteFileAtomically(kSource, backupPath, old.error == 0 ? old.bytes : rewritten);
+    if (old.error != 0) RaiseFileError(kSource, customPath, old.error);
+    const auto line =
+        deleted >= 1 && deleted <= programs.ProgramCount() ? FindProgramLine(old.bytes, deleted) : std::nullopt;
+    if (!line || !SameProgram(line->program, programs.Program(deleted)))
+        throw RunTimeError(kCustomFileChanged, kSource, PathText(customPath) + " has changed since it was read");
+    std::string kept = old.bytes;
+    // A lone CR before the line and an LF after it would meet and make one CR LF, moving the LF
+    // out of the next line: the line's end stays then, as an empty line, which the loader skips.
+    const bool joins = line->begin > 0 && kept[line->begin - 1] == '\r' && line->next < kept.size() &&
+                       kept[line->next] == '\n';
+    kept.erase(line->begin, (joins ? line->end : line->next) - line->begin);
+
+    WriteFileAtomically(kSource, backupPath, old.bytes);
     WriteFileAtomically(kSource, customPath, kept);
 }
 
@@ -196,13 +238,18 @@ void OpenEditorFromRunList(const ProgramEditorServices& editor, const std::vecto
 
 SaveOutcome SaveProgram(const ProgramEditorServices& editor) {
     ProgramEditorView& view = editor.view;
+    // Pressed again while the question of the first press waits: that save writes the program.
+    if (view.SaveUnderWay) return SaveOutcome::AlreadySaving;
     const auto refuse = [&](EditorBox box, std::string_view message) {
         if (!message.empty()) view.ShowMessageNoWait("", std::string(message), false);
         view.SetBoxRefused(box, true);
         return SaveOutcome::Refused;
     };
     try {
-        if (view.BoxText(EditorBox::Name).empty()) return refuse(EditorBox::Name, "");
+        // What is checked is what is written: the question lets the window system run, and the
+        // boxes may be emptied (the close box) or saved by then.
+        const std::string typedName = view.BoxText(EditorBox::Name);
+        if (typedName.empty()) return refuse(EditorBox::Name, "");
         const std::string frequencies = view.BoxText(EditorBox::Frequencies);
         if (frequencies.empty()) return refuse(EditorBox::Frequencies, "");
         // A quote or a line break would corrupt Custom.csv for every program behind it.
@@ -214,23 +261,29 @@ SaveOutcome SaveProgram(const ProgramEditorServices& editor) {
             return refuse(EditorBox::Frequencies,
                           std::string(kMaxFrequenciesPrefix) + std::to_string(kMaxCustomFrequencies));
 
-        if (editor.screen.AskYesNo(std::string(kSaveQuestion), Face::Happy) == "No") return SaveOutcome::NotConfirmed;
+        const std::string typedDescription = view.BoxText(EditorBox::Description);
+        const std::string path = view.SavePath();
+        const std::string tag = view.Tag();
+        {
+            const FlagRaised underWay(view.SaveUnderWay); // until the line is in the file
+            if (editor.screen.AskYesNo(std::string(kSaveQuestion), Face::Happy) == "No")
+                return SaveOutcome::NotConfirmed;
 
-        editor.screen.SetStatusLine(StatusWindow::Splash, 0, std::string(kRefreshingDatabase));
-        editor.screen.SetStatusLine(StatusWindow::Splash, 1, "Please wait");
-        editor.screen.ShowStatus(StatusWindow::Splash);
-        editor.screen.DoEvents();
+            editor.screen.SetStatusLine(StatusWindow::Splash, 0, std::string(kRefreshingDatabase));
+            editor.screen.SetStatusLine(StatusWindow::Splash, 1, "Please wait");
+            editor.screen.ShowStatus(StatusWindow::Splash);
+            editor.screen.DoEvents();
 
-        view.SetBoxRefused(EditorBox::Name, false);
-        view.SetBoxRefused(EditorBox::Frequencies, false);
-        const std::string description = CleanText(view.BoxText(EditorBox::Description));
-        view.SetBoxText(EditorBox::Description, description);
-        const std::string name = CleanText(view.BoxText(EditorBox::Name));
-        view.SetBoxText(EditorBox::Name, name);
+            view.SetBoxRefused(EditorBox::Name, false);
+            view.SetBoxRefused(EditorBox::Frequencies, false);
+            const std::string description = CleanText(typedDescription);
+            view.SetBoxText(EditorBox::Description, description);
+            const std::string name = CleanText(typedName);
+            view.SetBoxText(EditorBox::Name, name);
 
-        AppendCustomProgram(view.SavePath(), CustomProgramLine(name, view.Tag(), kMinutesPerFrequency * count,
-                                                               description, frequencies));
-
+            AppendCustomProgram(path, CustomProgramLine(name, tag, kMinutesPerFrequency * count, description,
+                                                        frequencies));
+        }
         for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies, EditorBox::Description})
             view.SetBoxText(box, "");
         view.Dismiss();
@@ -249,14 +302,19 @@ SaveOutcome SaveProgram(const ProgramEditorServices& editor) {
 
 bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_t program) {
     if ((button & kRightButton) == 0) return false;
-    // In one of a load's turns the table may hold only the first lines of Custom.csv, and the
-    // rewrite would drop the rest.
-    if (services.programs.Loading) return false;
-    if (program < 1 || program > services.programs.ProgramCount()) return false;
-    const ProgramRecord& record = services.programs.Program(program);
-    if (record.Tag() != kCustomTag) return false;
-    if (services.screen.AskYesNo("Are you sure you want to delete " + record.Name() + "?", Face::None) != "Yes")
+    ProgramTable& programs = services.programs;
+    // In one of a load's turns the table may hold only the first lines of Custom.csv; in one of
+    // another deletion's turns that deletion's question waits, and it may reload the table.
+    if (programs.Loading || programs.Deleting) return false;
+    if (program < 1 || program > programs.ProgramCount()) return false;
+    const ProgramRecord named = programs.Program(program); // a copy: a reload replaces the rows
+    if (named.Tag() != kCustomTag) return false;
+    const FlagRaised underWay(programs.Deleting);
+    if (services.screen.AskYesNo("Are you sure you want to delete " + named.Name() + "?", Face::None) != "Yes")
         return false;
+    // The question's turns may have reloaded the table: the number counts only while it still
+    // shows the program the question named.
+    if (program > programs.ProgramCount() || !SameProgram(programs.Program(program), named)) return false;
     try {
         SaveCustomDatabase(services.programs, program, services.customDbPath, services.backupPath);
     } catch (const RunTimeError& e) {

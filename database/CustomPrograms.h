@@ -38,10 +38,6 @@ std::string CleanText(std::string_view text);
 std::string CustomProgramLine(std::string_view name, std::string_view tag, std::int32_t minutes,
                               std::string_view description, std::string_view frequencies);
 
-// The line a deletion writes back for a program of the table, CR LF included:
-//   "name",tag,minutes,"description","frequencies",,,180
-std::string RewrittenProgramLine(const ProgramRecord& program);
-
 // True when the frequencies text would break its line: a straight double quote ends the quoted
 // field early, and CR or LF splits the line or carries a line break into the program string.
 bool BreaksCustomLine(std::string_view frequencies);
@@ -59,11 +55,13 @@ CollectedValues CollectRunListValues(const std::vector<std::string>& runListStri
 // failure raises a run-time error and leaves the file as it was.
 void AppendCustomProgram(const std::string& path, std::string_view line);
 
-// Copies customPath to backupPath as it stands (the custom programs rewritten from the table when
-// it cannot be read), then writes customPath anew: the custom programs that head the table (up to
-// the first program whose tag is not exactly "CUST"), without program number deleted. Each file
-// is replaced only once its new content is complete on the disk, so neither a failure (raised as
-// a run-time error) nor a crash leaves one cut short.
+// Copies customPath to backupPath as it stands, then writes customPath anew without the line of
+// program number deleted, every other line kept as it was. That line is found as the loader reads
+// the file: its deleted-th program line, ahead of any line that ends the reading. When the file
+// cannot be read, or that line does not hold the program the table has at that number (the file
+// has changed since it was read), nothing is written and a run-time error is raised. Each file is
+// replaced only once its new content is complete on the disk, so neither a failure (raised as a
+// run-time error) nor a crash leaves one cut short.
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
                         const std::string& backupPath);
 
@@ -88,6 +86,10 @@ public:
     virtual void Dismiss() = 0;
     // The message window without waiting for its OK.
     virtual void ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) = 0;
+
+    // A save is between its checks and its line in the file (its question lets the window system
+    // run): another press of the save button does nothing meanwhile.
+    bool SaveUnderWay = false;
 };
 
 struct ProgramEditorServices {
@@ -108,9 +110,10 @@ void OpenEditorFromRunList(const ProgramEditorServices& editor, const std::vecto
                            const std::vector<std::string>& names, std::int32_t MaxEntries,
                            const std::string& customDbPath);
 
-enum class SaveOutcome { Refused, NotConfirmed, Saved, Failed };
+enum class SaveOutcome { Refused, NotConfirmed, Saved, Failed, AlreadySaving };
 
-// The editor's save button.
+// The editor's save button. What is written is what was checked before the question, whatever
+// happens to the boxes while it waits.
 SaveOutcome SaveProgram(const ProgramEditorServices& editor);
 
 // Mouse buttons as the list reports them.
@@ -129,7 +132,9 @@ struct DeleteServices {
 
 // The right mouse button on the program list: deletes the custom program shown in the current
 // row (program number; 0 when the list has no current row) after the operator's Yes; nothing
-// while a load of the table is under way. True when it was deleted.
+// while a load of the table or another deletion is under way. The question lets the window
+// system run: when the table no longer holds the program it named at that number after the
+// answer, nothing is deleted. True when it was deleted.
 bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_t program);
 
 } // namespace vx

@@ -107,18 +107,8 @@ private:
     ProgramTable& programs_;
     const DatabaseLoadServices& s_;
 };
-} // namespace
 
-void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services) {
-    // A refresh started in one of the load's turns would empty the table under it and leave the
-    // rest of the files read twice; the load under way already brings every file in.
-    if (Programs.Loading) return;
-    Programs.Loading = true;
-    struct Done {
-        ProgramTable& table;
-        ~Done() { table.Loading = false; }
-    } done{Programs};
-
+void LoadOnce(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services) {
     Screen& screen = services.screen;
     if (!Exists(paths.MainDbPath, services.log)) {
         services.log.LogNote(PathText(paths.MainDbPath) + " not found.");
@@ -138,9 +128,31 @@ void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const Databa
         screen.SetStatusLine(kSplash, 0, db.statusText);
         screen.DoEvents();
         if (loader.Read(db, path) == FileEnd::Cancelled) return;
+        // A refresh asked for meanwhile reads every file again: no need to read the rest twice.
+        if (Programs.RefreshPending) return;
     }
     screen.HideStatus(kSplash);
     screen.DoEvents();
+}
+} // namespace
+
+void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services) {
+    // A refresh asked for in one of the load's turns would empty the table under the load and
+    // leave the rest of the files read twice. It is noted instead, and the load starts over when
+    // the one under way returns: that one may have read Custom.csv before a program was saved.
+    if (Programs.Loading) {
+        Programs.RefreshPending = true;
+        return;
+    }
+    Programs.Loading = true;
+    struct Done {
+        ProgramTable& table;
+        ~Done() { table.Loading = false; }
+    } done{Programs};
+    do {
+        Programs.RefreshPending = false;
+        LoadOnce(Programs, paths, services);
+    } while (Programs.RefreshPending);
 }
 
 } // namespace vx

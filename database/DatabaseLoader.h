@@ -22,7 +22,8 @@ struct DatabaseLoadServices {
 // load before the next enciphered line, workers first. A line without exactly 7 separating
 // commas ends the reading of its file with a log line, a prompt and a message box; a file that
 // cannot be opened, read or deciphered ends quietly; either way the next database is read. A call
-// made while a load is under way (from one of its window-system turns) does nothing.
+// made while a load is under way (from one of its window-system turns) returns at once and has
+// that load start over when it returns, so the table ends up holding the files as they are then.
 void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services);
 
 } // namespace vx

@@ -51,6 +51,8 @@ struct ProgramTable {
     // never stands twice in memory while it is read.
     std::deque<ProgramRecord> Rows;
     bool Loading = false;            // a load is under way: it gives the window system turns
+    bool RefreshPending = false;     // a load was asked for while one was under way
+    bool Deleting = false;           // a custom program's deletion waits for its question
 
     int ProgramCount() const { return static_cast<int>(Rows.size()); }
     // 1-based program access; throws std::out_of_range outside 1..ProgramCount().

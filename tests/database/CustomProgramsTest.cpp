@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <deque>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <random>
 #include <set>
@@ -18,6 +20,7 @@
 #include "database/DatabaseLoader.h"
 #include "shell/Paths.h"
 #include "shell/Prompts.h"
+#include "shell/RunTimeError.h"
 #include "support/EncipheredLines.h"
 #include "support/FlushLog.h"
 #include "support/Recorders.h"
@@ -198,6 +201,35 @@ TEST_F(EditorTest, NoLeavesTheEditorAsItWas) {
     EXPECT_TRUE(view.visible);
     EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
     EXPECT_TRUE(refreshedFile.empty());
+    EXPECT_FALSE(view.SaveUnderWay);
+}
+
+// The question lets the window system run: meanwhile the close box may empty the boxes, other texts
+// may be typed, or the save button pressed again. What was checked is written, and once.
+TEST_F(EditorTest, WhatWasCheckedIsSavedOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"the close box", [this] { view.Fill("", "", ""); }},
+        {"other texts", [this] { view.Fill("Other", "1", "x"); }},
+        {"the save button again", [this] { EXPECT_EQ(SaveProgram(Services()), SaveOutcome::AlreadySaving); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", "");
+        view = FakeEditor{};
+        screen.questions.clear();
+        screen.answers = {"Yes"};
+        screen.onQuestion = [&](const std::string&) {
+            screen.onQuestion = nullptr;
+            c.meanwhile();
+        };
+        EXPECT_EQ(Save("Cold", "1000,2000", "Test"), SaveOutcome::Saved);
+        EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"Cold\",CUST,6,\"Test\", \"1000,2000\",,,180\r\n");
+        EXPECT_EQ(screen.questions.size(), 1u);
+        EXPECT_FALSE(view.SaveUnderWay);
+    }
 }
 
 int OpenFiles() {
@@ -312,6 +344,7 @@ ProgramRecord Program(const std::string& name, const std::string& tag, const std
 
 class DeleteTest : public ::testing::Test {
 protected:
+    inline static const std::string kTwoLine = "\"Two, too\",CUST,6,\"about Two, too\", \"1,2\",notes,search,60\r\n";
     static constexpr const char* kFile =
         "# mine\r\n"
         "\"One\",CUST,3,\"about One\", \"1\",notes,search,60\r\n"
@@ -339,17 +372,17 @@ protected:
     int reloads = 0;
 };
 
-// The backup is the file as it was, also what the table does not hold: the notes, search text and
-// seconds of a line written by hand, a comment, and the lines behind one that the loader refused.
-TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
-    const std::string one = "\"One\",CUST,3,\"about One\",\"1\",,,180\r\n";
-    const std::string two = "\"Two, too\",CUST,6,\"about Two, too\",\"1,2\",,,180\r\n";
-    const std::string three = "\"Three\",CUST,9,\"about Three\",\"1,2,3\",,,180\r\n";
+// Only the deleted program's line leaves Custom.csv: what the table does not hold stays (the notes,
+// search text and seconds of a line written by hand, a comment, the lines behind one that the
+// loader refused), and the backup is the file as it was.
+TEST_F(DeleteTest, DeletingRemovesOnlyItsLineAndBacksUpAll) {
     rig.screen.answers = {"Yes"};
     EXPECT_TRUE(DeleteCustomProgram(Services(), kRightButton, 2));
     EXPECT_EQ(rig.screen.questions, std::vector<std::string>{"Are you sure you want to delete Two, too?"});
     EXPECT_EQ(rig.screen.faces, std::vector<Face>{Face::None});
-    EXPECT_EQ(rig.dir.Read("Custom.csv"), one + three);
+    std::string kept = kFile;
+    kept.erase(kept.find(kTwoLine), kTwoLine.size());
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), kept);
     EXPECT_EQ(rig.dir.Read("Custom.bak"), kFile);
     EXPECT_EQ(reloads, 1);
     EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.csv.new")));
@@ -359,30 +392,110 @@ TEST_F(DeleteTest, DeletingKeepsTheOthersAndBacksUpAll) {
     EXPECT_EQ(test::TakeFlushedPaths(),
               (std::vector<std::string>{folder + "/Custom.bak.new", folder, folder + "/Custom.csv.new", folder}));
 
-    // Without a file to copy, the backup holds the custom programs as the table has them.
-    fs::remove(JoinPath(rig.dir.Path(), "Custom.csv"));
-    rig.screen.answers = {"Yes"};
-    EXPECT_TRUE(DeleteCustomProgram(Services(), kRightButton, 3));
-    EXPECT_EQ(rig.dir.Read("Custom.csv"), one + two);
-    EXPECT_EQ(rig.dir.Read("Custom.bak"), one + two + three);
-
-    // Every line written back reads as the program it came from, bar the columns it does not keep.
-    for (const ProgramRecord& program : {programs.Program(1), programs.Program(2)}) {
-        const std::string line = RewrittenProgramLine(program);
-        const auto record = MakeProgramRecord(*SplitProgramLine(line.substr(0, line.size() - 2)));
-        ASSERT_TRUE(record);
-        for (const int column : {kColName, kColTag, kColMinutes, kColDescription, kColFrequencies})
-            EXPECT_EQ(record->Column(column), program.Column(column));
-        EXPECT_EQ(record->Seconds(), "180");
-    }
 }
 
-TEST_F(DeleteTest, MinutesWithACommaStayOneField) {
-    ProgramRecord odd = Program("Odd", "CUST", "1,5", "1");
-    const std::string line = RewrittenProgramLine(odd);
-    const auto fields = SplitProgramLine(line.substr(0, line.size() - 2));
-    ASSERT_TRUE(fields);
-    EXPECT_EQ(MakeProgramRecord(*fields)->Minutes(), "1,5");
+// The table is older than the file, or the file holds no longer what the table was read from:
+// the file's own line of the program goes, or nothing when that line holds another program.
+TEST_F(DeleteTest, TheFileDecidesWhichLineGoes) {
+    const std::string one = "\"One\",CUST,3,\"about One\", \"1\",notes,search,60";
+    const std::string three = "\"Three\",CUST,9,\"about Three\", \"1,2,3\",notes,search,60";
+    const std::string saved = "\"Saved\",CUST,3,\"\", \"5\",,,180"; // appended after the table was read
+    const struct {
+        const char* what;
+        std::string file;
+        std::int32_t program;
+        std::string after; // empty: nothing is deleted
+    } cases[] = {
+        {"a program saved after the load", one + "\r\n" + kTwoLine + three + "\r\n" + saved + "\r\n", 2,
+         one + "\r\n" + three + "\r\n" + saved + "\r\n"},
+        {"lone CR endings, the last line without one", one + "\r" + kTwoLine + three, 3,
+         one + "\r" + kTwoLine},
+        {"a line without frequencies holds no program", "\"E\",CUST,3,\"\",\"\",,,\r\n" + one + "\r\n" + kTwoLine, 2,
+         "\"E\",CUST,3,\"\",\"\",,,\r\n" + one + "\r\n"},
+        {"a lone CR before the line, an LF after it", one + "\r" + kTwoLine + "\n" + three + "\r\n", 2,
+         one + "\r\r\n\n" + three + "\r\n"}, // the LF stays in the line it begins
+        {"another program at that place", one + "\r\n" + three + "\r\n" + kTwoLine, 2, ""},
+        {"the line changed", one + "\r\n" + kTwoLine.substr(0, kTwoLine.size() - 4) + "90\r\n", 2, ""},
+        {"the place lies behind a line the loader refuses", one + "\r\n\"Broken\",CUST\r\n" + kTwoLine, 2, ""},
+        {"the program is not in the file", one + "\r\n", 2, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", c.file);
+        fs::remove(JoinPath(rig.dir.Path(), "Custom.bak"));
+        const std::size_t logged = rig.Lines().size();
+        if (c.after.empty()) {
+            EXPECT_THROW(SaveCustomDatabase(programs, c.program, Services().customDbPath, Services().backupPath),
+                         RunTimeError);
+            EXPECT_EQ(rig.dir.Read("Custom.csv"), c.file);
+            EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Custom.bak")));
+            continue;
+        }
+        rig.screen.answers = {"Yes"};
+        EXPECT_TRUE(DeleteCustomProgram(Services(), kRightButton, c.program));
+        EXPECT_EQ(rig.dir.Read("Custom.csv"), c.after);
+        EXPECT_EQ(rig.dir.Read("Custom.bak"), c.file);
+        EXPECT_EQ(rig.Lines().size(), logged);
+    }
+    // Through the right button: the refusal is logged and nothing is reloaded.
+    rig.dir.Write("Custom.csv", one + "\r\n" + three + "\r\n");
+    rig.screen.answers = {"Yes"};
+    reloads = 0;
+    EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 2));
+    ASSERT_FALSE(rig.Lines().empty());
+    EXPECT_EQ(rig.Lines().back().rfind("Error in SaveCustomDatabase  SaveCustomDatabase, " + JoinPath(rig.dir.Path(), "Custom.csv") +
+                                           " has changed since it was read  ",
+                                       0),
+              0u)
+        << rig.Lines().back();
+    EXPECT_EQ(reloads, 0);
+    fs::remove(JoinPath(rig.dir.Path(), "Custom.csv"));
+    EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 2)) << "no file, no line to take out";
+}
+
+// The question lets the window system run. Another deletion then does nothing, and a reload that
+// puts another program at the number makes the Yes delete nothing.
+TEST_F(DeleteTest, TheQuestionsTurnsCannotRedirectTheDeletion) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::vector<std::string> namesLeft; // in Custom.csv afterwards
+    } cases[] = {
+        {"another deletion", [this] { EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 3)); },
+         {"Two, too", "Three"}},
+        {"a reload after One left the file",
+         [this] {
+             const std::string file = rig.dir.Read("Custom.csv");
+             rig.dir.Write("Custom.csv", file.substr(file.find("\"Two")));
+             programs.Rows.erase(programs.Rows.begin());
+         },
+         {"Two, too", "Three"}},
+        {"a reload of the same file, the list trimming other frequencies",
+         [this] {
+             for (ProgramRecord& program : programs.Rows)
+                 program.Columns[kColFrequencies - 1] = " " + program.Frequencies();
+         },
+         {"Two, too", "Three"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", kFile);
+        const ProgramTable before = programs;
+        rig.screen.questions.clear();
+        rig.screen.answers = {"Yes"};
+        rig.screen.onQuestion = [&](const std::string&) {
+            rig.screen.onQuestion = nullptr;
+            c.meanwhile();
+        };
+        DeleteCustomProgram(Services(), kRightButton, 1);
+        EXPECT_EQ(rig.screen.questions, std::vector<std::string>{"Are you sure you want to delete One?"});
+        std::vector<std::string> names;
+        for (const char* name : {"One", "Two, too", "Three"})
+            if (rig.dir.Read("Custom.csv").find("\"" + std::string(name) + "\"") != std::string::npos) names.push_back(name);
+        EXPECT_EQ(names, c.namesLeft);
+        EXPECT_FALSE(programs.Deleting);
+        programs = before;
+    }
 }
 
 TEST_F(DeleteTest, OnlyTheRightButtonOnACustomProgramWithYesDeletes) {
@@ -466,7 +579,7 @@ protected:
     }
 
     // The names of the file's lines, in order; nothing when a line is not whole: each must be one
-    // that the editor appends or one that a delete writes back.
+    // that the editor appends, as a delete keeps the lines it does not take out.
     static std::optional<std::vector<std::string>> WholeLines(const std::string& bytes) {
         std::vector<std::string> names;
         std::size_t start = 0;
@@ -476,9 +589,7 @@ protected:
             if (line.substr(0, 2) != "\"P" || close == std::string_view::npos) return std::nullopt;
             const std::string name(line.substr(1, close - 1));
             const ProgramRecord program = Loaded(name);
-            if (line != CustomProgramLine(name, "CUST", 3, "d", program.Frequencies().substr(1)) &&
-                line != RewrittenProgramLine(program))
-                return std::nullopt;
+            if (line != CustomProgramLine(name, "CUST", 3, "d", program.Frequencies().substr(1))) return std::nullopt;
             names.push_back(name);
         }
         if (start != bytes.size()) return std::nullopt; // a last line without its line end
@@ -616,6 +727,62 @@ TEST_F(CrashTest, AKillLosesNoSavedProgramAndBreaksNoLine) {
         }
         if (HasFailure()) break;
     }
+}
+
+// Over generated files: after a deletion a reload holds every other program that the load before
+// held, every column as it was, and the backup is the file as it was.
+TEST(DeleteOverGeneratedFiles, AReloadHoldsEveryOtherProgramAsItWas) {
+    TempErrorLog rig;
+    test::RecordingPromptPlayer player;
+    Prompts prompts{rig.folders, player, rig.log};
+    ShellState paths;
+    paths.CustomDbPath = JoinPath(rig.dir.Path(), "Custom.csv");
+    paths.MainDbPath = rig.dir.Write("Frequencies.kfd", "");
+    const std::string backupPath = JoinPath(rig.dir.Path(), "Custom.bak");
+    const auto load = [&] {
+        ProgramTable table;
+        LoadDatabases(table, paths, {rig.screen, rig.log, prompts});
+        return table.Rows;
+    };
+    std::mt19937 random(11);
+    const auto pick = [&](std::initializer_list<const char*> from) {
+        return std::string(from.begin()[random() % from.size()]);
+    };
+    int deletions = 0;
+    for (int round = 0; round < 150; ++round) {
+        std::string file;
+        const int lines = 1 + static_cast<int>(random() % 8);
+        for (int i = 0; i < lines; ++i) {
+            switch (random() % 8) {
+            case 0: break; // an empty line
+            case 1: file += "  # a comment"; break;
+            case 2: file += "\"No frequencies\",CUST,3,\"\",\"\",,,"; break;
+            case 3: file += random() % 4 ? "\"Same\",CUST,3,\"\", \"1\",,,180" : "\"Broken\",CUST,3"; break;
+            default:
+                file += pick({"\"P\"", "\"Q, q\"", "R*", "\nS"}) + std::to_string(i) + "," + pick({"CUST", "CUST", "MINE"}) + "," +
+                        pick({"3", "12345"}) + "," + pick({"\"d\"", "\"two\nlines\"", ""}) + "," +
+                        pick({" \"1,2\"", "\"7,\"", "L650"}) + "," + pick({"", "n"}) + "," + pick({"", "s"}) + "," +
+                        pick({"180", "", "60"});
+            }
+            file += i + 1 < lines ? pick({"\r\n", "\r\n", "\r"}) : pick({"\r\n", "\r", ""});
+        }
+        rig.dir.Write("Custom.csv", file);
+        std::deque<ProgramRecord> programs = load();
+        std::vector<std::int32_t> custom;
+        for (std::size_t i = 0; i < programs.size(); ++i)
+            if (programs[i].Tag() == "CUST") custom.push_back(static_cast<std::int32_t>(i + 1));
+        if (custom.empty()) continue;
+        const std::int32_t deleted = custom[random() % custom.size()];
+        SaveCustomDatabase(ProgramTable{programs}, deleted, paths.CustomDbPath, backupPath);
+        ++deletions;
+        programs.erase(programs.begin() + (deleted - 1));
+        const std::deque<ProgramRecord> reloaded = load();
+        ASSERT_EQ(reloaded.size(), programs.size()) << file;
+        for (std::size_t i = 0; i < programs.size(); ++i) EXPECT_EQ(reloaded[i].Columns, programs[i].Columns) << file;
+        EXPECT_EQ(rig.dir.Read("Custom.bak"), file);
+    }
+    EXPECT_GT(deletions, 100);
+    EXPECT_TRUE(rig.screen.systemBoxes.size() > 0) << "some files hold a line that the loader refuses";
 }
 
 } // namespace

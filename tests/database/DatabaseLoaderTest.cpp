@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 
@@ -250,19 +251,40 @@ TEST_F(DatabaseLoaderTest, TheCounterChangesEveryHundredPrograms) {
     EXPECT_EQ(programsAtThree, 300);
 }
 
-TEST_F(DatabaseLoaderTest, ARefreshDuringALoadDoesNothing) {
-    env.dir.Write("Custom.csv", "C1,CUST,3,d,1,,,\r\n");
+// A refresh asked for in any of a load's turns (a program saved meanwhile) neither fills the table
+// twice nor is lost: the load starts over once the one under way returns, and reads the new line.
+TEST_F(DatabaseLoaderTest, ARefreshDuringALoadRunsWhenTheLoadReturns) {
+    const std::string before = "C1,CUST,3,d,1,,,\r\n";
+    env.dir.Write("Custom.csv", before);
     env.dir.Write("Frequencies.kfd", EncipheredFile(ProgramLines("M", 3)));
-    int nested = 0;
-    screen.onDoEvents = [&] {
-        if (programs.ProgramCount() == 2 && nested++ == 0) Load();
-    };
+    env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
+    const std::vector<std::string> all{"C1", "C2", "M1", "M2", "M3", "Mw1"};
+    const int start = screen.turns;
     Load();
-    EXPECT_EQ(Names(), (std::vector<std::string>{"C1", "M1", "M2", "M3"}));
-    EXPECT_FALSE(programs.Loading);
-    screen.onDoEvents = nullptr;
-    Load(); // and the next load runs
-    EXPECT_EQ(programs.ProgramCount(), 4);
+    const int turnsOfALoad = screen.turns - start;
+    for (const bool stopped : {false, true}) { // also when the operator stops the load under way
+        for (int turn = 1; turn <= turnsOfALoad; ++turn) {
+            SCOPED_TRACE(std::to_string(turn) + (stopped ? " stopped" : ""));
+            env.dir.Write("Custom.csv", before);
+            screen.AtTurn(turn, [&] {
+                env.dir.Write("Custom.csv", before + "C2,CUST,3,d,2,,,\r\n");
+                if (stopped) screen.SetReplySlot(StatusWindow::Splash, "Exit");
+                Load();
+                EXPECT_TRUE(programs.Loading);
+            });
+            Load();
+            const std::vector<std::string> names = Names();
+            if (stopped) { // a stop left for the load that starts over ends it, but not before Custom.csv
+                ASSERT_GE(names.size(), 2u);
+                EXPECT_TRUE(std::equal(names.begin(), names.end(), all.begin()));
+            } else {
+                EXPECT_EQ(names, all);
+            }
+            EXPECT_FALSE(programs.Loading);
+            EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+            EXPECT_EQ(screen.ReplySlot(StatusWindow::Splash), "");
+        }
+    }
 }
 
 TEST_F(DatabaseLoaderTest, EmptyFilesAddNothing) {

@@ -1,8 +1,8 @@
 // Loading the program table from files made of the input (parts between NUL bytes): part 1 is
 // Custom.csv as it stands, the lines of part 2 are enciphered into the main database, part 3 is a
 // damaged DNA database. The load fails only the way it reports. The main database is read as the
-// encyclopedia too, and searched for part 4. Then the custom programs alone
-// are loaded, written anew as a deletion writes them, and loaded again: they come back the same.
+// encyclopedia too, and searched for part 4. Then the custom programs alone are loaded, one of them
+// is deleted, and the rest are loaded again: they come back the same.
 
 #include "database/CustomPrograms.h"
 #include "database/DatabaseLoader.h"
@@ -58,8 +58,8 @@ std::string Enciphered(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Installation in;
     const auto parts = Parts(AsText(data, size));
-    const std::string custom(parts[0]);
-    in.env.dir.Write("Custom.csv", custom);
+    const std::string customFile(parts[0]);
+    in.env.dir.Write("Custom.csv", customFile);
     in.env.dir.Write("Frequencies.kfd", parts.size() > 1 ? Enciphered(parts[1]) : "");
     in.env.dir.Write("DNA_Frequencies.kfd", parts.size() > 2 ? std::string(parts[2]) : "");
     in.Load(in.paths);
@@ -69,22 +69,25 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const bool contains : {false, true})
         ShowEncyclopedia(encyclopedia, parts.size() > 3 ? parts[3] : "", contains, shown);
 
+    // A deletion of one of them takes out its line and nothing else: the others read back as they
+    // were read, every column.
     const ProgramTable before = in.Load(in.customOnly);
-    // The custom programs that head the table; one whose frequencies were commas alone is loaded
-    // without any, written back empty and then skipped: it has nothing to lose but its name.
-    std::vector<const ProgramRecord*> kept;
-    for (const ProgramRecord& program : before.Rows) {
-        if (program.Tag() != kCustomTag) break;
-        if (!program.Frequencies().empty()) kept.push_back(&program);
+    std::vector<std::int32_t> custom;
+    for (std::int32_t program = 1; program <= before.ProgramCount(); ++program)
+        if (before.Program(program).Tag() == kCustomTag) custom.push_back(program);
+    if (!custom.empty()) {
+        const std::int32_t deleted = custom[size % custom.size()];
+        const std::string backup = JoinPath(in.env.dir.Path(), "Custom.bak");
+        SaveCustomDatabase(before, deleted, in.paths.CustomDbPath, backup);
+        Check(in.env.dir.Read("Custom.bak") == customFile, "the backup is the file as it stood");
+        const ProgramTable after = in.Load(in.customOnly);
+        Check(after.ProgramCount() == before.ProgramCount() - 1, "the deletion takes out one program");
+        for (std::int32_t program = 1, read = 1; program <= before.ProgramCount() && read <= after.ProgramCount();
+             ++program) {
+            if (program == deleted) continue;
+            Check(after.Program(read++).Columns == before.Program(program).Columns, "the others read back the same");
+        }
     }
-    const std::string backup = JoinPath(in.env.dir.Path(), "Custom.bak");
-    SaveCustomDatabase(before, 0, in.paths.CustomDbPath, backup);
-    Check(in.env.dir.Read("Custom.bak") == custom, "the backup is the file as it stood");
-    const ProgramTable after = in.Load(in.customOnly);
-    Check(after.ProgramCount() == static_cast<int>(kept.size()), "the rewrite keeps the custom programs");
-    for (std::size_t i = 0; i < kept.size(); ++i)
-        for (int column = kColName; column <= kColFrequencies; ++column)
-            Check(after.Rows[i].Column(column) == kept[i]->Column(column), "a rewritten program reads back the same");
     in.env.screen = test::ScriptedScreen{};
     std::filesystem::remove(JoinPath(in.env.folders.DataDir, "Error.log"));
     return 0;

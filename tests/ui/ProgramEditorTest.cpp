@@ -10,8 +10,10 @@
 #include <filesystem>
 
 #include "MainWindowRig.h"
+#include "TestInstallation.h"
 #include "WindowHelpers.h"
 #include "shell/Paths.h"
+#include "support/EncipheredLines.h"
 #include "support/Recorders.h"
 #include "support/TempDir.h"
 #include "support/TempErrorLog.h"
@@ -191,15 +193,22 @@ TEST_F(ProgramEditorTest, TheRunListSaveButtonOpensTheEditorFilled) {
     EXPECT_EQ(editor->Text5()->toPlainText(), QStringLiteral("Cold|Flu"));
 }
 
-TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) {
+// Three custom programs in the table, the list and Custom.csv, then a database program.
+void ListCustomPrograms(AppState& state, ProgramListBox* list, const test::TempDir& dir) {
     for (const char* name : {"One", "Two", "Three"})
         state.Programs.Add(ProgramRecord{{name, "CUST", "3", "", "100", "", "", ""}});
     state.Programs.Add(ProgramRecord{{"Main", "XTRA", "3", "", "100", "", "", ""}});
     state.ProgramList.ListRowProgram = {0, 1, 2, 3, 4};
     state.ProgramList.ListRowCount = 4;
-    ProgramListBox* list = main.ui().ListBoxW1;
     list->SetRows({"One", "Two", "Three", "Main"});
-    rig.dir.Write("Custom.csv", "as it was\r\n");
+    dir.Write("Custom.csv", "\"One\",CUST,3,\"\", \"100\",,,\r\n\"Two\",CUST,3,\"\", \"100\",,,\r\n"
+                            "\"Three\",CUST,3,\"\", \"100\",,,\r\n");
+}
+
+TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) {
+    ProgramListBox* list = main.ui().ListBoxW1;
+    ListCustomPrograms(state, list, rig.dir);
+    const std::string before = rig.dir.Read("Custom.csv");
 
     list->setCurrentRow(3); // the database program: nothing happens
     emit main.ListBoxW1_RightClick(0);
@@ -210,10 +219,87 @@ TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) 
     emit main.ListBoxW1_RightClick(0); // the row under the pointer does not count
     EXPECT_EQ(question, QStringLiteral("Are you sure you want to delete Two?"));
     EXPECT_EQ(faces, std::pair(false, false));
-    EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"One\",CUST,3,\"\",\"100\",,,180\r\n\"Three\",CUST,3,\"\",\"100\",,,180\r\n");
-    EXPECT_EQ(rig.dir.Read("Custom.bak"), "as it was\r\n");
+    EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"One\",CUST,3,\"\", \"100\",,,\r\n\"Three\",CUST,3,\"\", \"100\",,,\r\n");
+    EXPECT_EQ(rig.dir.Read("Custom.bak"), before);
     EXPECT_EQ(loads, 1);
     EXPECT_EQ(fills, 1);
+}
+
+// While the question of a deletion waits, another right click asks nothing, and a Yes given to
+// another question (here the editor's) does not confirm the deletion.
+TEST_F(ProgramEditorTest, OnlyTheDeletionsOwnYesDeletesAndOnlyItsProgram) {
+    ProgramListBox* list = main.ui().ListBoxW1;
+    ListCustomPrograms(state, list, rig.dir);
+    const std::string before = rig.dir.Read("Custom.csv");
+    const std::string saved = "\"Saved\",CUST,3,\"\", \"7\",,,180\r\n";
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+        std::string after;
+    } cases[] = {
+        {"a right click on another program",
+         [&] {
+             const auto question = [&] { return Named<QLabel>(screen.Question(), "Label1")->text(); };
+             WhenWaiting([&] { // a second question must not be asked; if it is, No ends its wait
+                 if (question().endsWith(QStringLiteral("Two?"))) Named<QPushButton>(screen.Question(), "Command2")->click();
+             });
+             list->setCurrentRow(1);
+             emit main.ListBoxW1_RightClick(1);
+             EXPECT_EQ(question().toStdString(), "Are you sure you want to delete One?");
+             Named<QPushButton>(screen.Question(), "Command1")->click();
+         },
+         before.substr(before.find("\"Two"))},
+        {"Yes to the editor's question",
+         [&] {
+             emit main.mnuNewProgram_Click();
+             editor->Text7()->setText(QStringLiteral("Saved"));
+             editor->Text8()->setPlainText(QStringLiteral("7"));
+             WhenWaiting([&] { Named<QPushButton>(screen.Question(), "Command1")->click(); });
+             QTest::mouseClick(SaveButton(), Qt::LeftButton);
+         },
+         before + saved},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", before);
+        list->setCurrentRow(0);
+        WhenWaiting(c.meanwhile);
+        emit main.ListBoxW1_RightClick(0);
+        EXPECT_EQ(rig.dir.Read("Custom.csv"), c.after);
+        EXPECT_FALSE(screen.Question().isVisible());
+    }
+}
+
+// The question of the save lets the window system run: closing the editor or pressing Save again
+// meanwhile still writes the program that was checked, once.
+TEST_F(ProgramEditorTest, TheCheckedProgramIsSavedOnce) {
+    const struct {
+        const char* what;
+        std::function<void()> meanwhile;
+    } cases[] = {
+        {"the close box", [&] { editor->close(); }},
+        {"the save button again",
+         [&] {
+             WhenWaiting([&] { // a second question must not be asked; if it is, No ends its wait
+                 if (screen.Question().isVisible()) Named<QPushButton>(screen.Question(), "Command2")->click();
+             });
+             QTest::mouseClick(SaveButton(), Qt::LeftButton);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", "");
+        emit main.mnuNewProgram_Click();
+        editor->Text7()->setText(QStringLiteral("Cold"));
+        editor->Text8()->setPlainText(QStringLiteral("1000,2000"));
+        WhenWaiting([&] {
+            c.meanwhile();
+            Named<QPushButton>(screen.Question(), "Command1")->click();
+        });
+        QTest::mouseClick(SaveButton(), Qt::LeftButton);
+        EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"Cold\",CUST,6,\"\", \"1000,2000\",,,180\r\n");
+        EXPECT_FALSE(editor->isVisible());
+    }
 }
 
 // The whole round: a program saved in the editor is in the program list at once, and the right
@@ -256,7 +342,40 @@ TEST(ProgramEditorInTheApplication, ASavedProgramCanBeFoundAndDeleted) {
     emit main.ListBoxW1_RightClick(0);
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->RowText(0).startsWith(QStringLiteral("Cold and Flu ")));
-    EXPECT_EQ(install.Read("Custom.csv"), "\"Cold and Flu\",CUST,6,\"\",\"1000,2000\",,,180\r\n");
+    EXPECT_EQ(install.Read("Custom.csv"), "\"Cold and Flu\",CUST,6,\"\", \"1000,2000\",,,180\r\n");
+}
+
+// A program saved while a refresh reads the databases, after it has read Custom.csv, is in the
+// program list when the refresh ends.
+TEST(ProgramEditorInTheApplication, AProgramSavedDuringARefreshIsListed) {
+    test::TestInstallation here;
+    here.install.Write("Custom.csv", "\"Kept\",CUST,3,\"\", \"100\",,,180\r\n");
+    here.install.Write("Frequencies.kfd",
+                       test::EncipheredFile({"Alpha,CAFL,3,d,100,,,", "Beta,XTRA,3,d,200,,,", "Gamma,XTRA,3,d,300,,,"}));
+    Application app(here.Options());
+    ASSERT_EQ(app.Start(), 0);
+    MainWindow& main = app.Main();
+    const ProgramTable& programs = app.State().Programs;
+    auto* editor = Named<ProgramEditorWindow>(main, "CreateProgram");
+    bool saved = false;
+    test::AtTurnWhen(
+        [&] { return programs.Loading && programs.ProgramCount() == 2; },
+        [&] {
+            Named<QAction>(main, "mnuNewProgram")->trigger();
+            editor->Text7()->setText(QStringLiteral("Cold and Flu"));
+            editor->Text8()->setPlainText(QStringLiteral("1000,2000"));
+            WhenWaiting([&] { Named<QPushButton>(app.Screen().Question(), "Command1")->click(); });
+            QTest::mouseClick(Named(*editor, "Image2"), Qt::LeftButton);
+            saved = true;
+        },
+        &main);
+    Named<QAction>(main, "mnuRefreshDatabase")->trigger();
+    ASSERT_TRUE(saved);
+    std::vector<std::string> names;
+    for (const ProgramRecord& program : programs.Rows) names.push_back(program.Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"Kept", "Cold and Flu", "Alpha", "Beta", "Gamma"}));
+    EXPECT_EQ(main.ui().ListBoxW1->count(), 5);
+    EXPECT_FALSE(app.Screen().Status(StatusWindow::Splash).isVisible());
 }
 
 } // namespace
