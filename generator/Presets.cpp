@@ -73,6 +73,10 @@ void Presets::PrepareSlotWindow(int mode) {
         slots.NewName = work_.app.Selection.Names.front();
     slots.NewName = ReplaceText(slots.NewName, "\r\n", " ", false);
     ReadSlotNames();
+    // The window's close box, in one of the reading's turns, discarded the program queued for it:
+    // the operator has cancelled, and a window shown now could only file the generator's current
+    // program under the new name.
+    if (slots.StoreQueue.empty()) return;
     windows_.ShowSlotWindow();
 }
 

@@ -189,6 +189,23 @@ TEST(Presets, SlotsThatDoNotAnswerShowAsFree) {
     EXPECT_EQ(p.windowsShown, 1);
 }
 
+// The slot window, left open by an earlier preset, is closed while this one reads the slot names:
+// its close discards the program just queued, so the window does not come back to store nothing.
+TEST(Presets, AWindowClosedWhileTheNamesAreReadStaysClosed) {
+    PresetRig p(2);
+    auto& screen = p.rig.env.screen;
+    screen.onDoEvents = [&] {
+        if (screen.statusLines[{StatusWindow::SplashProgress, 0}] == "Reading Vorentix Memory" &&
+            screen.progressValue == 8)
+            p.app.Slots = MemorySlots{};
+    };
+    p.presets.Image1_Click(0);
+    EXPECT_EQ(p.windowsShown, 0);
+    EXPECT_TRUE(p.app.Slots.StoreQueue.empty());
+    ASSERT_EQ(p.app.Slots.SlotRows.size(), 20u);
+    for (int slot = 1; slot <= 20; ++slot) EXPECT_EQ(p.app.Slots.SlotRows[slot - 1].substr(0, 2), cmd::SlotDigits(slot));
+}
+
 TEST(Presets, AModelTwoWhoseProgramCannotBeQueuedGetsNoSlotWindow) {
     PresetRig p(2);
     p.app.EntryCount = 0; // programs on the run list, but not one frequency among them

@@ -140,7 +140,8 @@ TEST_F(SlotApplicationTest, TheStoreButtonWaitsWhileTheTestReportTalksToTheGener
 }
 
 // A window left open by an earlier preset can be closed while the next preset reads the slot
-// names: the rows that then show still stand each for its own slot.
+// names: the close cancels that preset's store, so the window stays closed and nothing more goes
+// out; the rows read stand each for its own slot.
 TEST_F(SlotApplicationTest, ClosingTheWindowWhileTheNamesAreReadKeepsRowsAndSlotsTogether) {
     ASSERT_EQ(app_->Start(), 0);
     MemorySlotWindow* window = OpenSlotWindow();
@@ -149,15 +150,13 @@ TEST_F(SlotApplicationTest, ClosingTheWindowWhileTheNamesAreReadKeepsRowsAndSlot
 
     QTest::mouseClick(app_->Main().ui().Image1[kBloodPurifier], Qt::LeftButton);
 
-    ASSERT_TRUE(window->isVisible());
-    auto* rows = Named<QListWidget>(*window, "List1");
-    ASSERT_EQ(rows->count(), kSlotCount);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(app_->State().Slots.StoreQueue.empty());
+    EXPECT_EQ(generator_.Commands().back(), ":n20=?,");
+    const std::vector<std::string>& rows = app_->State().Slots.SlotRows;
+    ASSERT_EQ(rows.size(), std::size_t(kSlotCount));
     for (int row = 0; row < kSlotCount; ++row)
-        EXPECT_EQ(rows->item(row)->text().left(2), QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0')));
-    Named<QLineEdit>(*window, "NewName")->setText(QStringLiteral("Mine"));
-    rows->setCurrentRow(7);
-    Q_EMIT rows->itemDoubleClicked(rows->item(7));
-    EXPECT_EQ(app_->State().Slots.StoreQueue.back(), ":w15=08,");
+        EXPECT_EQ(QString::fromStdString(rows[row]).left(2), QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0')));
 }
 
 TEST_F(SlotApplicationTest, TestReportFillsAndShowsTheReportWindow) {
