@@ -9,9 +9,9 @@
 namespace vx {
 
 namespace {
-constexpr std::size_t kBatchLines = 64;    // small, so that a stop waits for little
+constexpr std::size_t kBatchLines = 128;   // the cipher's best batches are larger; a stop waits for little
 constexpr std::size_t kBatchesAhead = 16;  // the bound of the read-ahead
-constexpr unsigned kMostWorkers = 4;
+constexpr unsigned kMostWorkers = 8;
 
 unsigned WorkerCount() {
     const unsigned cores = std::thread::hardware_concurrency();

@@ -13,6 +13,8 @@ constexpr std::size_t kNameChars = 40;
 constexpr std::size_t kNameColumns = 41;
 constexpr std::size_t kCountColumns = 4;
 constexpr std::string_view kFieldStarts = "0123456789.~MBL";
+constexpr std::size_t kRecordsAhead = 16; // prefetch distances of the fill, in programs
+constexpr std::size_t kTextsAhead = 8;
 constexpr std::array<std::string_view, 5> kMarkedTags{"CAFL", "RRM", "RRMD", "PROV", "XTRA"};
 
 bool IsFieldStart(char c) {
@@ -121,42 +123,58 @@ public:
     explicit TextMatcher(std::string_view pattern)
         : pattern_(pattern), tokens_(ParsePattern(pattern)),
           // Without these a whole match is the text itself, which the substring test finds anyway.
-          wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos) {}
+          wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos), required_(LongestLiteralRun()) {}
     bool operator()(std::string_view text) const {
         return (tokens_ && MatchWhole(text, *tokens_)) || text.find(pattern_) != std::string_view::npos;
     }
 
     // The same test on every searched column of the program at once, over its folded text.
     bool AnyColumn(const ProgramRecord& program) const {
+        const std::string_view folded = program.SearchFolded;
+        std::size_t at = folded.find(pattern_);
+        if (at == std::string_view::npos && !(wildcards_ && tokens_ && Holds(folded, required_))) return false;
         std::array<std::size_t, kSearchedColumns.size() + 1> start{}; // column k: [start[k], start[k + 1] - 1)
         for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
             start[k + 1] = start[k] + program.Column(kSearchedColumns[k]).size() + 1;
-        const std::string_view folded = program.SearchFolded;
-        for (std::size_t at = 0, k = 0;; ++at) {
-            const void* hit = memmem(folded.data() + at, folded.size() - std::min(at, folded.size()), pattern_.data(),
-                                     pattern_.size());
-            if (!hit) break;
-            at = static_cast<std::size_t>(static_cast<const char*>(hit) - folded.data());
+        for (std::size_t k = 0; at != std::string_view::npos; at = folded.find(pattern_, at + 1)) {
             while (at >= start[k + 1]) ++k;
             if (at + pattern_.size() < start[k + 1]) return true; // not across the end of its column
         }
         if (!wildcards_ || !tokens_) return false;
-        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
-            if (MatchWhole(folded.substr(start[k], start[k + 1] - 1 - start[k]), *tokens_)) return true;
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k) {
+            const std::string_view column = folded.substr(start[k], start[k + 1] - 1 - start[k]);
+            if (Holds(column, required_) && MatchWhole(column, *tokens_)) return true;
+        }
         return false;
     }
 
 private:
+    // A whole match holds each run of plain characters of the pattern as it stands; the longest
+    // rules out most texts at the cost of one substring search.
+    std::string LongestLiteralRun() const {
+        std::string longest, run;
+        if (tokens_)
+            for (const PatternToken& token : *tokens_) {
+                if (token.kind == PatternToken::Kind::Literal) run += static_cast<char>(token.literal);
+                else run.clear();
+                if (run.size() > longest.size()) longest = run;
+            }
+        return longest;
+    }
+    static bool Holds(std::string_view text, std::string_view part) {
+        return text.find(part) != std::string_view::npos;
+    }
+
     std::string_view pattern_;
     std::optional<std::vector<PatternToken>> tokens_;
     bool wildcards_;
+    std::string required_;
 };
 
-// The program's folded text fits its columns; one made elsewhere, or before a column changed, is made again.
+// A program read by the loader comes with its folded text; one made elsewhere gets it here. The
+// fill's trim of the frequencies, the one change of a column, makes it again.
 void PrepareSearchText(ProgramRecord& program) {
-    std::size_t size = kSearchedColumns.size() - 1;
-    for (int c : kSearchedColumns) size += program.Column(c).size();
-    if (program.SearchFolded.size() != size) program.SearchFolded = FoldedSearchText(program);
+    if (program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
 }
 
 } // namespace
@@ -214,7 +232,17 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
         view.Rows.reserve(programs.Rows.size());
         map.ListRowProgram.reserve(programs.Rows.size() + 1);
     }
+    const std::size_t count = programs.Rows.size();
     for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
+        // The rows and their texts lie apart in memory: ask for those a few steps ahead while
+        // this one is tested, rather than wait for each in turn.
+        const auto here = static_cast<std::size_t>(i) - 1;
+        if (here + kRecordsAhead < count) __builtin_prefetch(&programs.Rows[here + kRecordsAhead]);
+        if (here + kTextsAhead < count) {
+            const ProgramRecord& ahead = programs.Rows[here + kTextsAhead];
+            __builtin_prefetch(search.empty() ? ahead.Frequencies().data() : ahead.SearchFolded.data());
+            __builtin_prefetch(ahead.Name().data());
+        }
         ProgramRecord& program = programs.Rows[static_cast<std::size_t>(i) - 1];
         if (!search.empty()) {
             PrepareSearchText(program);
