@@ -77,7 +77,7 @@ void BM_SetInBatches(benchmark::State& state) {
     for (auto _ : state) decipherAll([&](std::size_t, std::size_t) { benchmark::DoNotOptimize(results.data()); });
     CountLines(state);
 }
-BENCHMARK(BM_SetInBatches)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetInBatches)->Arg(16)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 
 #ifdef VORENTIX_BENCH_OPENSSL
 void BM_SetOpenSsl(benchmark::State& state) {
@@ -144,7 +144,7 @@ void BM_SetInBatchesBesideOpenSsl(benchmark::State& state) {
     state.counters["batch x OpenSSL"] = theirs / batches;
     state.counters["line x OpenSSL"] = theirs / lines;
 }
-BENCHMARK(BM_SetInBatchesBesideOpenSsl)->Arg(64)->Arg(256)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetInBatchesBesideOpenSsl)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark::kMillisecond);
 #endif
 
 } // namespace
