@@ -10,8 +10,8 @@ namespace vx {
 
 namespace {
 constexpr std::size_t kBatchLines = 128;   // the cipher's best batches are larger; a stop waits for little
-constexpr std::size_t kBatchesAhead = 16;  // the bound of the read-ahead
-constexpr unsigned kMostWorkers = 8;
+constexpr std::size_t kBatchesAhead = 8;   // the bound of the read-ahead: two batches a worker
+constexpr unsigned kMostWorkers = 4;      // enough to keep ahead of the window thread
 
 unsigned WorkerCount() {
     const unsigned cores = std::thread::hardware_concurrency();
