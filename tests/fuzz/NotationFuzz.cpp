@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         AminoAcidFreq(text, inverted, constants);
         NucleobaseFreq(text, inverted, constants);
     }
-    ValOfDigits(text);
+    Raises([&] { ValOfDigits(text); }); // an overflow is its caller's to log
     env.screen = test::ScriptedScreen{};
     std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
     return 0;
