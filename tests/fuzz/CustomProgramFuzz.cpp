@@ -1,5 +1,5 @@
 // The program editor's save with the name, frequencies and description boxes taken from the input
-// (parts between NUL bytes), appended to a Custom.csv made of the fourth part (or holding one
+// (pieces between NUL bytes), appended to a Custom.csv made of the fourth piece (or holding one
 // program). When the file loaded whole before, a program the editor reports as saved loads back
 // behind the others, with what its boxes held, whether or not the file ended with a line end.
 
@@ -64,17 +64,17 @@ struct Installation {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Installation in;
-    const auto parts = Parts(AsText(data, size));
+    const auto pieces = Pieces(AsText(data, size));
 
-    // The file as it stands: part 4, or one program. Only a file that loads whole is checked.
-    in.env.dir.Write("Custom.csv", parts.size() > 3 ? std::string(parts[3]) : std::string(kFirst));
+    // The file as it stands: piece 4, or one program. Only a file that loads whole is checked.
+    in.env.dir.Write("Custom.csv", pieces.size() > 3 ? std::string(pieces[3]) : std::string(kFirst));
     const std::optional<ProgramTable> before = in.Load();
 
     BoxView view;
     view.path = in.paths.CustomDbPath;
-    view.boxes[EditorBox::Name] = parts[0];
-    view.boxes[EditorBox::Frequencies] = parts.size() > 1 ? parts[1] : "";
-    view.boxes[EditorBox::Description] = parts.size() > 2 ? parts[2] : "";
+    view.boxes[EditorBox::Name] = pieces[0];
+    view.boxes[EditorBox::Frequencies] = pieces.size() > 1 ? pieces[1] : "";
+    view.boxes[EditorBox::Description] = pieces.size() > 2 ? pieces[2] : "";
     const std::map<EditorBox, std::string> typed = view.boxes;
     in.env.screen.answers = {"Yes"};
     const ProgramEditorServices editor{view, in.env.screen, in.env.log, [] {}, [] {}};

@@ -1,7 +1,7 @@
-// Loading the program table from files made of the input (parts between NUL bytes): part 1 is
-// Custom.csv as it stands, the lines of part 2 are enciphered into the main database, part 3 is a
+// Loading the program table from files made of the input (pieces between NUL bytes): piece 1 is
+// Custom.csv as it stands, the lines of piece 2 are enciphered into the main database, piece 3 is a
 // damaged DNA database. The load fails only the way it reports. The main database is read as the
-// encyclopedia too, and searched for part 4. Then the custom programs alone are loaded, one of them
+// encyclopedia too, and searched for piece 4. Then the custom programs alone are loaded, one of them
 // is deleted, and the rest are loaded again: they come back the same.
 
 #include "database/CustomPrograms.h"
@@ -57,17 +57,17 @@ std::string Enciphered(std::string_view text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static Installation in;
-    const auto parts = Parts(AsText(data, size));
-    const std::string customFile(parts[0]);
+    const auto pieces = Pieces(AsText(data, size));
+    const std::string customFile(pieces[0]);
     in.env.dir.Write("Custom.csv", customFile);
-    in.env.dir.Write("Frequencies.kfd", parts.size() > 1 ? Enciphered(parts[1]) : "");
-    in.env.dir.Write("DNA_Frequencies.kfd", parts.size() > 2 ? std::string(parts[2]) : "");
+    in.env.dir.Write("Frequencies.kfd", pieces.size() > 1 ? Enciphered(pieces[1]) : "");
+    in.env.dir.Write("DNA_Frequencies.kfd", pieces.size() > 2 ? std::string(pieces[2]) : "");
     in.Load(in.paths);
     EncyclopediaTable encyclopedia;
     LoadEncyclopedia(encyclopedia, in.paths.MainDbPath, in.env.screen, in.env.log, test::BuildCrypt());
     std::string shown;
     for (const bool contains : {false, true})
-        ShowEncyclopedia(encyclopedia, parts.size() > 3 ? parts[3] : "", contains, shown);
+        ShowEncyclopedia(encyclopedia, pieces.size() > 3 ? pieces[3] : "", contains, shown);
 
     // A deletion of one of them takes out its line and nothing else: the others read back as they
     // were read, every column.

@@ -1,5 +1,5 @@
 #pragma once
-// What the fuzz targets share: the input as text, split into parts, and the check that a parser
+// What the fuzz targets share: the input as text, split into pieces, and the check that a parser
 // fails only the way the system fails, with a RunTimeError.
 
 #include <cstddef>
@@ -18,13 +18,13 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// The parts of the input between NUL bytes: one input feeds several arguments.
-inline std::vector<std::string_view> Parts(std::string_view text) {
-    std::vector<std::string_view> parts;
+// The pieces of the input between NUL bytes: one input feeds several arguments.
+inline std::vector<std::string_view> Pieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
     for (std::size_t start = 0;;) {
         const std::size_t end = text.find('\0', start);
-        parts.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
-        if (end == std::string_view::npos) return parts;
+        pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return pieces;
         start = end + 1;
     }
 }

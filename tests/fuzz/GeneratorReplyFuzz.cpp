@@ -1,4 +1,4 @@
-// The generator's replies as the application reads them, taken from the input (parts between NUL
+// The generator's replies as the application reads them, taken from the input (pieces between NUL
 // bytes): the firmware version, the handshake reply and its confirmation, the battery and output
 // readings of the test report and a slot name. A reply leads to a result, a logged error or a
 // refusal; never to an exception, and a version read is one the model number can hold.
@@ -34,7 +34,7 @@ private:
     double now_ = 0;
 };
 
-// Answers each reading with its part of the input and every other command with ":ok". Waiting
+// Answers each reading with its piece of the input and every other command with ":ok". Waiting
 // for a reply that does not come moves the clock on, so a time-out passes at once.
 class ReplyPort final : public SerialPort {
 public:
@@ -77,26 +77,26 @@ public:
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static test::TempErrorLog env;
-    auto parts = Parts(AsText(data, size));
-    parts.resize(6);
-    const auto part = [&](std::size_t i) { return std::string(parts[i]); };
+    auto pieces = Pieces(AsText(data, size));
+    pieces.resize(6);
+    const auto piece = [&](std::size_t i) { return std::string(pieces[i]); };
 
     // The text parsers alone.
-    for (const std::string_view reply : parts) {
+    for (const std::string_view reply : pieces) {
         cmd::Parse(reply);
         cmd::ReadingText(reply, cmd::kFirmware);
         ParseHandshakeReply(std::string(reply));
     }
-    const std::string name = SlotNameFromReply(parts[5]);
+    const std::string name = SlotNameFromReply(pieces[5]);
     Check(name.find("\r\n") == std::string::npos, "a slot name holds no line ending");
 
     // The same replies through the exchange, as the port search and the test report read them.
     StepClock clock;
-    ReplyPort port(clock, {{std::string(cmd::kFirmware), part(0)},
-                               {std::string(cmd::kChallenge), part(1)},
-                               {std::string(cmd::kAnswer), part(2)},
-                               {std::string(cmd::kBattery), part(3)},
-                               {std::string(cmd::kOutputReading), part(4)}});
+    ReplyPort port(clock, {{std::string(cmd::kFirmware), piece(0)},
+                               {std::string(cmd::kChallenge), piece(1)},
+                               {std::string(cmd::kAnswer), piece(2)},
+                               {std::string(cmd::kBattery), piece(3)},
+                               {std::string(cmd::kOutputReading), piece(4)}});
     SerialExchange exchange(port, clock, env.log);
     NoPorts ports;
     GeneratorState state;
