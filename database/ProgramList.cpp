@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cstring>
 
 #include "shell/TextHelpers.h"
@@ -177,6 +178,17 @@ void PrepareSearchText(ProgramRecord& program) {
     if (program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
 }
 
+// The field count of a listed program. Listing a program trims its frequencies, the one change of
+// a column after the read; it happens the first time only, and makes the folded text again.
+std::int32_t ListedFieldCount(ProgramRecord& program) {
+    if (program.FieldCount >= 0) return program.FieldCount;
+    std::string& frequencies = program.Column(kColFrequencies);
+    const std::size_t before = frequencies.size();
+    program.FieldCount = CountFrequencyFields(frequencies);
+    if (frequencies.size() != before && !program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
+    return program.FieldCount;
+}
+
 } // namespace
 
 std::int32_t ProgramListMap::ProgramAt(std::int32_t position) const {
@@ -201,15 +213,28 @@ bool IsMarkedTag(std::string_view tag) {
            tag.find("DNA") != std::string_view::npos || tag.find("MW") != std::string_view::npos;
 }
 
-std::string ProgramListRow(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
-    std::string row(kNameColumns + kCountColumns + (IsMarkedTag(tag) ? 1 : 0), ' ');
+std::string_view ProgramListRows::operator[](std::size_t row) const {
+    const std::string_view stride = std::string_view(text_).substr(row * kStride, kStride);
+    return stride.substr(0, stride.back() == '*' ? kStride : kStride - 1);
+}
+
+void ProgramListRows::Append(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
+    static_assert(kStride == kNameColumns + kCountColumns + 1);
+    const std::size_t at = text_.size();
+    text_.resize(at + kStride, ' ');
+    char* const row = text_.data() + at;
     name = name.substr(0, kNameChars);
-    std::copy(name.begin(), name.end(), row.begin());
+    std::copy(name.begin(), name.end(), row);
     // Four columns hold the count; a larger one gets a mark of the same width so the "*" keeps its place.
-    const std::string count = fieldCount < 10000 ? std::to_string(fieldCount) : "10k+";
-    std::copy(count.begin(), count.end(), row.begin() + kNameColumns);
-    if (row.size() > kNameColumns + kCountColumns) row.back() = '*';
-    return row;
+    if (fieldCount < 10000) std::to_chars(row + kNameColumns, row + kNameColumns + kCountColumns, fieldCount);
+    else std::copy_n("10k+", kCountColumns, row + kNameColumns);
+    row[kStride - 1] = IsMarkedTag(tag) ? '*' : '\0';
+}
+
+std::string ProgramListRow(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
+    ProgramListRows rows;
+    rows.Append(name, fieldCount, tag);
+    return std::string(rows[0]);
 }
 
 std::vector<TextRange> HighlightMatches(std::string_view text, std::string_view term) {
@@ -237,10 +262,15 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
         // The rows and their texts lie apart in memory: ask for those a few steps ahead while
         // this one is tested, rather than wait for each in turn.
         const auto here = static_cast<std::size_t>(i) - 1;
-        if (here + kRecordsAhead < count) __builtin_prefetch(&programs.Rows[here + kRecordsAhead]);
+        if (here + kRecordsAhead < count) {
+            // Each row stands alone in memory, beyond the reach of the processor's own prefetch.
+            const char* const ahead = reinterpret_cast<const char*>(&programs.Rows[here + kRecordsAhead]);
+            for (std::size_t at = 0; at < sizeof(ProgramRecord); at += 64) __builtin_prefetch(ahead + at);
+            __builtin_prefetch(ahead + sizeof(ProgramRecord) - 1);
+        }
         if (here + kTextsAhead < count) {
             const ProgramRecord& ahead = programs.Rows[here + kTextsAhead];
-            __builtin_prefetch(search.empty() ? ahead.Frequencies().data() : ahead.SearchFolded.data());
+            if (!search.empty()) __builtin_prefetch(ahead.SearchFolded.data());
             __builtin_prefetch(ahead.Name().data());
         }
         ProgramRecord& program = programs.Rows[static_cast<std::size_t>(i) - 1];
@@ -248,11 +278,7 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
             PrepareSearchText(program);
             if (!matches.AnyColumn(program)) continue;
         }
-        std::string& frequencies = program.Column(kColFrequencies);
-        const std::size_t before = frequencies.size();
-        const std::int32_t fields = CountFrequencyFields(frequencies);
-        if (frequencies.size() != before && !program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
-        view.Rows.push_back(ProgramListRow(program.Name(), fields, program.Tag()));
+        view.Rows.Append(program.Name(), ListedFieldCount(program), program.Tag());
         map.ListRowProgram.push_back(i);
         ++map.ListRowCount;
     }

@@ -1,5 +1,6 @@
 #include "database/ProgramTable.h"
 
+#include "database/ProgramList.h"
 #include "shell/TextHelpers.h"
 
 namespace vx {
@@ -105,6 +106,9 @@ std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldS
     if (frequencies.empty()) return std::nullopt;
     while (!frequencies.empty() && frequencies.back() == ',') frequencies.pop_back(); // TrimTrailingCommas
     record.SearchFolded = FoldedSearchText(record);
+    // The list trims the frequencies of a program when it first lists it; one that needs no trim
+    // has its count now.
+    if (TrimSpaces(frequencies).size() == frequencies.size()) record.FieldCount = CountFrequencyFields(frequencies);
     return record;
 }
 

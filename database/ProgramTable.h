@@ -4,6 +4,7 @@
 // fields; Rows[0] is program 1 and Columns[0] is column 1. Readers stay within ProgramCount().
 
 #include <array>
+#include <cstdint>
 #include <deque>
 #include <optional>
 #include <string>
@@ -31,6 +32,9 @@ struct ProgramRecord {
     // The searched columns in lower case (FoldedSearchText), made once when the program is read;
     // empty until then.
     std::string SearchFolded = {};
+    // CountFrequencyFields of the frequencies column, made with SearchFolded when that column has no
+    // spaces at its ends to trim; -1 until then. A change of a column after the read resets both.
+    std::int32_t FieldCount = -1;
 
     // 1-based column access; throws std::out_of_range outside 1..8.
     const std::string& Column(int column) const { return Columns.at(static_cast<std::size_t>(column - 1)); }
@@ -86,7 +90,7 @@ using FieldSeparators = std::array<std::size_t, kProgramColumns - 1>;
 // False when the line has not exactly 7 separating commas.
 bool FindSeparators(std::string_view line, FieldSeparators& commas);
 // The same row as MakeProgramRecord of the line's split fields, made without the split texts and
-// with its SearchFolded text.
+// with its SearchFolded text and, when it is known, its FieldCount.
 std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas);
 
 // The columns that the search looks at (name, tag, description, frequencies, notes, search-only

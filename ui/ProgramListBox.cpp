@@ -11,23 +11,23 @@ class RowsModel final : public QAbstractListModel {
 public:
     using QAbstractListModel::QAbstractListModel;
 
-    void SetRows(std::vector<std::string> rows) {
+    void SetRows(ProgramListRows rows) {
         beginResetModel();
         rows_ = std::move(rows);
         endResetModel();
     }
-    const std::string& Row(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+    QString Row(int row) const { return ToQString(std::string(rows_[static_cast<std::size_t>(row)])); }
 
     int rowCount(const QModelIndex& parent = {}) const override {
         return parent.isValid() ? 0 : static_cast<int>(rows_.size());
     }
     QVariant data(const QModelIndex& index, int role) const override {
         if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount()) return {};
-        return ToQString(Row(index.row()));
+        return Row(index.row());
     }
 
 private:
-    std::vector<std::string> rows_;
+    ProgramListRows rows_;
 };
 
 RowsModel& Rows(const QAbstractItemModel* model) {
@@ -42,12 +42,12 @@ ProgramListBox::ProgramListBox(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
 }
 
-void ProgramListBox::SetRows(std::vector<std::string> rows) { Rows(model()).SetRows(std::move(rows)); }
+void ProgramListBox::SetRows(ProgramListRows rows) { Rows(model()).SetRows(std::move(rows)); }
 
 int ProgramListBox::count() const { return model()->rowCount(); }
 
 QString ProgramListBox::RowText(int row) const {
-    return row >= 0 && row < count() ? ToQString(Rows(model()).Row(row)) : QString();
+    return row >= 0 && row < count() ? Rows(model()).Row(row) : QString();
 }
 
 void ProgramListBox::setCurrentRow(int row) {

@@ -5,8 +5,8 @@
 // work as in any list view; the calls below are those the window and its tests use.
 
 #include <QListView>
-#include <string>
-#include <vector>
+
+#include "database/ProgramList.h"
 
 namespace vx {
 
@@ -16,7 +16,7 @@ public:
     explicit ProgramListBox(QWidget* parent = nullptr);
 
     // Replaces every row; the selection and the current row go with the old rows.
-    void SetRows(std::vector<std::string> rows);
+    void SetRows(ProgramListRows rows);
     void clear() { SetRows({}); }
     int count() const;
     QString RowText(int row) const;

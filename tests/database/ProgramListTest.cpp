@@ -226,9 +226,17 @@ std::pair<std::vector<std::int32_t>, std::vector<std::string>> FillColumnByColum
     return {listed, rows};
 }
 
+std::vector<std::string> RowTexts(const ProgramListRows& rows) {
+    std::vector<std::string> texts;
+    for (std::size_t r = 0; r < rows.size(); ++r) texts.emplace_back(rows[r]);
+    return texts;
+}
+
 // Searches over a generated table list the programs and rows that the column-by-column search
 // listed, one fill after another on the same table (each trims what it lists), for words, cases
-// of Windows-1252 letters, wildcard patterns, invalid patterns and texts with blanks at the ends.
+// of Windows-1252 letters, wildcard patterns, invalid patterns and texts with blanks at the ends;
+// then again after programs are added, on an empty table and after a reload. Half the programs are
+// read from database lines as a load reads them, the rest made as tests and edits make them.
 TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
     const std::vector<std::string> pieces{"a", "B", "c", "d", "1", "2", " ", ",", "*", "?", "#", "[", "]", "-",
                                           "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "\xB5", "\xDF"};
@@ -238,29 +246,56 @@ TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
         for (std::size_t length = random() % most; t.size() < length;) t += pieces[random() % pieces.size()];
         return t;
     };
-    ProgramTable table;
-    for (int n = 0; n < 600; ++n) {
-        ProgramRecord r;
-        for (std::string& column : r.Columns) column = text(12);
-        r.Column(kColTag) = n % 5 == 0 ? "DNA" : text(5);
-        r.Column(kColFrequencies) = (n % 3 == 0 ? " " : "") + text(10) + "1" + (n % 4 == 0 ? "  " : "");
-        if (n % 2 == 0) r.SearchFolded = FoldedSearchText(r); // as a load makes them; the rest as tests and edits make them
-        table.Add(std::move(r));
-    }
-    ProgramTable before = table;
+    const auto generate = [&](ProgramTable& table, int programs) {
+        for (int n = 0; n < programs; ++n) {
+            ProgramRecord r;
+            for (std::string& column : r.Columns) column = text(12);
+            r.Column(kColTag) = n % 5 == 0 ? "DNA" : text(5);
+            r.Column(kColFrequencies) = (n % 3 == 0 ? " " : "") + text(10) + "1" + (n % 4 == 0 ? "  " : "");
+            if (n % 2 == 0) {
+                std::string line;
+                for (const std::string& column : r.Columns) line += (line.empty() ? "\"" : ",\"") + column + "\"";
+                FieldSeparators commas;
+                ASSERT_TRUE(FindSeparators(line, commas)) << line;
+                r = *ProgramRecordOf(line, commas);
+            }
+            table.Add(std::move(r));
+        }
+    };
     std::vector<std::string> searches{"", "a", "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "A\xC0",
                                       "*a*", "a*", "*1", "?", "#", "[a-c]*", "[!a]*", "*[\xE0-\xFF]", "[", "[b-a]",
-                                      "a[", "*", "**", "a?b", " 1", "1 ", "1  ", ",", "[]a", "*#-#*", "\xB5", "\xDF"};
+                                      "a[", "*", "**", "a?b", " 1", "1 ", "1  ", ",", "[]a", "*#-#*", "\xB5", "\xDF", "'"};
     for (int n = 0; n < 200; ++n) searches.push_back(text(4));
+
+    ProgramTable table;
+    generate(table, 600);
+    ProgramTable before = table;
     ProgramListMap map;
-    for (const std::string& search : searches) {
-        const auto [listed, rows] = FillColumnByColumn(before, search);
-        const ProgramListView view = FillProgramList(table, search, map, nullptr);
-        ASSERT_EQ(map.ListRowProgram, listed) << "search: " << search;
-        ASSERT_EQ(view.Rows, rows) << "search: " << search;
-        for (int i = 1; i <= table.ProgramCount(); ++i)
-            ASSERT_EQ(table.Program(i).Columns, before.Program(i).Columns) << "search: " << search;
-    }
+    const auto fillEach = [&](const char* phase) {
+        for (const std::string& search : searches) {
+            const auto [listed, rows] = FillColumnByColumn(before, search);
+            const ProgramListView view = FillProgramList(table, search, map, nullptr);
+            ASSERT_EQ(map.ListRowProgram, listed) << phase << ", search: " << search;
+            ASSERT_EQ(RowTexts(view.Rows), rows) << phase << ", search: " << search;
+            ASSERT_EQ(table.ProgramCount(), before.ProgramCount());
+            for (int i = 1; i <= table.ProgramCount(); ++i)
+                ASSERT_EQ(table.Program(i).Columns, before.Program(i).Columns) << phase << ", search: " << search;
+        }
+    };
+    fillEach("generated");
+    std::mt19937 again = random;
+    generate(table, 100);
+    random = again;
+    generate(before, 100);
+    fillEach("programs added");
+    table.Clear();
+    before.Clear();
+    fillEach("empty");
+    again = random;
+    generate(table, 600);
+    random = again;
+    generate(before, 600);
+    fillEach("reloaded");
 }
 
 } // namespace

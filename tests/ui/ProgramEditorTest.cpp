@@ -198,9 +198,7 @@ void ListCustomPrograms(AppState& state, ProgramListBox* list, const test::TempD
     for (const char* name : {"One", "Two", "Three"})
         state.Programs.Add(ProgramRecord{{name, "CUST", "3", "", "100", "", "", ""}});
     state.Programs.Add(ProgramRecord{{"Main", "XTRA", "3", "", "100", "", "", ""}});
-    state.ProgramList.ListRowProgram = {0, 1, 2, 3, 4};
-    state.ProgramList.ListRowCount = 4;
-    list->SetRows({"One", "Two", "Three", "Main"});
+    list->SetRows(FillProgramList(state.Programs, "", state.ProgramList, nullptr).Rows);
     dir.Write("Custom.csv", "\"One\",CUST,3,\"\", \"100\",,,\r\n\"Two\",CUST,3,\"\", \"100\",,,\r\n"
                             "\"Three\",CUST,3,\"\", \"100\",,,\r\n");
 }
