@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstring>
+#include <numeric>
 
 #include "shell/TextHelpers.h"
 
@@ -124,29 +125,43 @@ public:
     explicit TextMatcher(std::string_view pattern)
         : pattern_(pattern), tokens_(ParsePattern(pattern)),
           // Without these a whole match is the text itself, which the substring test finds anyway.
-          wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos), required_(LongestLiteralRun()) {}
+          wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos), required_(LongestLiteralRun()),
+          patternHasNul_(pattern.find('\0') != std::string_view::npos) {}
     bool operator()(std::string_view text) const {
         return (tokens_ && MatchWhole(text, *tokens_)) || text.find(pattern_) != std::string_view::npos;
     }
 
-    // The same test on every searched column of the program at once, over its folded text.
-    bool AnyColumn(const ProgramRecord& program) const {
-        const std::string_view folded = program.SearchFolded;
-        std::size_t at = folded.find(pattern_);
-        if (at == std::string_view::npos && !(wildcards_ && tokens_ && Holds(folded, required_))) return false;
-        std::array<std::size_t, kSearchedColumns.size() + 1> start{}; // column k: [start[k], start[k + 1] - 1)
-        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
-            start[k + 1] = start[k] + program.Column(kSearchedColumns[k]).size() + 1;
-        for (std::size_t k = 0; at != std::string_view::npos; at = folded.find(pattern_, at + 1)) {
-            while (at >= start[k + 1]) ++k;
-            if (at + pattern_.size() < start[k + 1]) return true; // not across the end of its column
+    // Marks the programs of the table whose searched columns match, in one pass over their folded
+    // texts for the pattern as it stands and, for a wildcard pattern, one for its longest plain run.
+    void MarkMatches(const ProgramTable& programs, std::vector<char>& marked) const {
+        const SearchTexts& texts = programs.FoldedTexts;
+        for (const SearchTexts::Block& block : texts.Blocks()) {
+            const std::string_view all = block.text;
+            std::size_t program = block.first;
+            for (std::size_t at = Find(all, pattern_, 0); at != std::string_view::npos;) {
+                program = texts.ProgramAt(block, program, at);
+                // Without a NUL of its own, the pattern never reaches across the NUL after a column.
+                if (!patternHasNul_ ||
+                    InOneColumn(ColumnStartsOf(programs.Rows[program]), pattern_.size(), at - texts.Start(program))) {
+                    marked[program] = 1;
+                    at = Find(all, pattern_, texts.End(block, program));
+                } else {
+                    at = Find(all, pattern_, at + 1);
+                }
+            }
+            if (!wildcards_ || !tokens_) continue;
+            program = block.first;
+            for (std::size_t at = Find(all, required_, 0); at != std::string_view::npos;) {
+                program = texts.ProgramAt(block, program, at);
+                const std::size_t start = texts.Start(program), end = texts.End(block, program);
+                const std::string_view folded = all.substr(start, end - start);
+                if (!marked[program] &&
+                    AnyWholeColumn(folded, texts.NulsPartColumns(program) ? ColumnStartsOf(folded)
+                                                                          : ColumnStartsOf(programs.Rows[program])))
+                    marked[program] = 1;
+                at = Find(all, required_, end);
+            }
         }
-        if (!wildcards_ || !tokens_) return false;
-        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k) {
-            const std::string_view column = folded.substr(start[k], start[k + 1] - 1 - start[k]);
-            if (Holds(column, required_) && MatchWhole(column, *tokens_)) return true;
-        }
-        return false;
     }
 
 private:
@@ -165,27 +180,60 @@ private:
     static bool Holds(std::string_view text, std::string_view part) {
         return text.find(part) != std::string_view::npos;
     }
+    // The first occurrence of the part in the text from the position on.
+    static std::size_t Find(std::string_view text, std::string_view part, std::size_t from) {
+        if (from >= text.size()) return std::string_view::npos;
+        const void* at = memmem(text.data() + from, text.size() - from, part.data(), part.size());
+        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+    }
+    // Where each searched column of the program begins in its folded text: column k is
+    // [start[k], start[k + 1] - 1), a NUL follows it.
+    using ColumnStarts = std::array<std::size_t, kSearchedColumns.size() + 1>;
+    static ColumnStarts ColumnStartsOf(const ProgramRecord& program) {
+        ColumnStarts start{};
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
+            start[k + 1] = start[k] + program.Column(kSearchedColumns[k]).size() + 1;
+        return start;
+    }
+    static ColumnStarts ColumnStartsOf(std::string_view folded) {
+        ColumnStarts start{};
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k) {
+            const std::size_t nul = folded.find('\0', start[k]);
+            start[k + 1] = (nul == std::string_view::npos ? folded.size() : nul) + 1;
+        }
+        return start;
+    }
+    // A text of the length found at the position lies within one column, not across its end.
+    static bool InOneColumn(const ColumnStarts& start, std::size_t length, std::size_t at) {
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k)
+            if (at < start[k + 1]) return at + length < start[k + 1];
+        return false; // past the last column, where a shortened text left NULs
+    }
+    bool AnyWholeColumn(std::string_view folded, const ColumnStarts& start) const {
+        for (std::size_t k = 0; k < kSearchedColumns.size(); ++k) {
+            const std::string_view column = folded.substr(start[k], start[k + 1] - 1 - start[k]);
+            if (Holds(column, required_) && MatchWhole(column, *tokens_)) return true;
+        }
+        return false;
+    }
 
     std::string_view pattern_;
     std::optional<std::vector<PatternToken>> tokens_;
     bool wildcards_;
     std::string required_;
+    bool patternHasNul_;
 };
-
-// A program read by the loader comes with its folded text; one made elsewhere gets it here. The
-// fill's trim of the frequencies, the one change of a column, makes it again.
-void PrepareSearchText(ProgramRecord& program) {
-    if (program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
-}
 
 // The field count of a listed program. Listing a program trims its frequencies, the one change of
 // a column after the read; it happens the first time only, and makes the folded text again.
-std::int32_t ListedFieldCount(ProgramRecord& program) {
+std::int32_t ListedFieldCount(ProgramTable& programs, std::size_t index) {
+    ProgramRecord& program = programs.Rows[index];
     if (program.FieldCount >= 0) return program.FieldCount;
     std::string& frequencies = program.Column(kColFrequencies);
     const std::size_t before = frequencies.size();
     program.FieldCount = CountFrequencyFields(frequencies);
-    if (frequencies.size() != before && !program.SearchFolded.empty()) program.SearchFolded = FoldedSearchText(program);
+    if (frequencies.size() != before && programs.FoldedTexts.size() == programs.Rows.size())
+        programs.FoldedTexts.Replace(index, FoldedSearchText(program));
     return program.FieldCount;
 }
 
@@ -251,36 +299,34 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
                                 const EncyclopediaLookup& encyclopedia) {
     map = ProgramListMap{};
     ProgramListView view;
-    const std::string pattern = LowerCaseAnsi(search);
-    const TextMatcher matches(pattern);
-    if (search.empty()) {
-        view.Rows.reserve(programs.Rows.size());
-        map.ListRowProgram.reserve(programs.Rows.size() + 1);
-    }
     const std::size_t count = programs.Rows.size();
-    for (std::int32_t i = 1; i <= programs.ProgramCount(); ++i) {
-        // The rows and their texts lie apart in memory: ask for those a few steps ahead while
-        // this one is tested, rather than wait for each in turn.
-        const auto here = static_cast<std::size_t>(i) - 1;
-        if (here + kRecordsAhead < count) {
-            // Each row stands alone in memory, beyond the reach of the processor's own prefetch.
-            const char* const ahead = reinterpret_cast<const char*>(&programs.Rows[here + kRecordsAhead]);
-            for (std::size_t at = 0; at < sizeof(ProgramRecord); at += 64) __builtin_prefetch(ahead + at);
-            __builtin_prefetch(ahead + sizeof(ProgramRecord) - 1);
+    std::vector<std::int32_t>& listed = map.ListRowProgram;
+    if (search.empty()) {
+        listed.resize(count + 1);
+        std::iota(listed.begin() + 1, listed.end(), 1);
+    } else {
+        programs.PrepareSearchTexts();
+        const std::string pattern = LowerCaseAnsi(search);
+        std::vector<char> marked(count);
+        TextMatcher(pattern).MarkMatches(programs, marked);
+        for (std::size_t p = 0; p < count; ++p)
+            if (marked[p]) listed.push_back(static_cast<std::int32_t>(p) + 1);
+    }
+    map.ListRowCount = static_cast<std::int32_t>(listed.size()) - 1;
+    view.Rows.reserve(listed.size() - 1);
+    for (std::size_t r = 1; r < listed.size(); ++r) {
+        // The rows and their names lie apart in memory: ask for those a few rows ahead while
+        // this one is made, rather than wait for each in turn.
+        if (r + kRecordsAhead < listed.size()) {
+            const ProgramRecord& ahead = programs.Rows[static_cast<std::size_t>(listed[r + kRecordsAhead]) - 1];
+            __builtin_prefetch(&ahead.Columns[0]);
+            __builtin_prefetch(&ahead.Columns[1]);
+            __builtin_prefetch(&ahead.FieldCount);
         }
-        if (here + kTextsAhead < count) {
-            const ProgramRecord& ahead = programs.Rows[here + kTextsAhead];
-            if (!search.empty()) __builtin_prefetch(ahead.SearchFolded.data());
-            __builtin_prefetch(ahead.Name().data());
-        }
-        ProgramRecord& program = programs.Rows[static_cast<std::size_t>(i) - 1];
-        if (!search.empty()) {
-            PrepareSearchText(program);
-            if (!matches.AnyColumn(program)) continue;
-        }
-        view.Rows.Append(program.Name(), ListedFieldCount(program), program.Tag());
-        map.ListRowProgram.push_back(i);
-        ++map.ListRowCount;
+        if (r + kTextsAhead < listed.size())
+            __builtin_prefetch(programs.Rows[static_cast<std::size_t>(listed[r + kTextsAhead]) - 1].Name().data());
+        const std::size_t p = static_cast<std::size_t>(listed[r]) - 1;
+        view.Rows.Append(programs.Rows[p].Name(), ListedFieldCount(programs, p), programs.Rows[p].Tag());
     }
     if (map.ListRowCount > 0) view.Counter = "0 / " + std::to_string(map.ListRowCount);
     if (encyclopedia) encyclopedia(view.Text, std::string(search));

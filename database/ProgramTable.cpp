@@ -112,6 +112,30 @@ std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldS
     return record;
 }
 
+namespace {
+// The record's folded text as the loader made it, or made now; the record keeps none.
+void AppendFoldedText(SearchTexts& texts, ProgramRecord& record) {
+    texts.Append(record.SearchFolded.empty() ? FoldedSearchText(record) : record.SearchFolded);
+    record.SearchFolded = std::string();
+}
+} // namespace
+
+void ProgramTable::Clear() {
+    Rows.clear();
+    FoldedTexts.Clear();
+}
+
+void ProgramTable::Add(ProgramRecord record) {
+    if (FoldedTexts.size() == Rows.size()) AppendFoldedText(FoldedTexts, record);
+    Rows.push_back(std::move(record));
+}
+
+void ProgramTable::PrepareSearchTexts() {
+    if (FoldedTexts.size() == Rows.size()) return;
+    FoldedTexts.Clear();
+    for (ProgramRecord& record : Rows) AppendFoldedText(FoldedTexts, record);
+}
+
 std::string FoldedSearchText(const ProgramRecord& record) {
     std::size_t size = kSearchedColumns.size() - 1;
     for (int c : kSearchedColumns) size += record.Column(c).size();

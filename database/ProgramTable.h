@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "database/SearchTexts.h"
+
 namespace vx {
 
 inline constexpr int kProgramColumns = 8;
@@ -29,8 +31,8 @@ enum ProgramColumn : int {
 
 struct ProgramRecord {
     std::array<std::string, kProgramColumns> Columns; // Columns[0] is column 1
-    // The searched columns in lower case (FoldedSearchText), made once when the program is read;
-    // empty until then.
+    // The searched columns in lower case (FoldedSearchText), made when the program is read; the
+    // table takes it into its FoldedTexts when the program is added.
     std::string SearchFolded = {};
     // CountFrequencyFields of the frequencies column, made with SearchFolded when that column has no
     // spaces at its ends to trim; -1 until then. A change of a column after the read resets both.
@@ -54,6 +56,9 @@ struct ProgramTable {
     // Program n is Rows[n - 1]. A deque grows without moving the rows it holds, so a large table
     // never stands twice in memory while it is read.
     std::deque<ProgramRecord> Rows;
+    // The folded search texts of the rows, in their order. Add and Clear keep them with the rows;
+    // PrepareSearchTexts makes them anew when the rows were changed otherwise.
+    SearchTexts FoldedTexts;
     bool Loading = false;            // a load is under way: it gives the window system turns
     bool RefreshPending = false;     // a load was asked for while one was under way
     bool Deleting = false;           // a custom program's deletion waits for its question
@@ -64,8 +69,9 @@ struct ProgramTable {
     // Programs(column, program), both 1-based.
     const std::string& Cell(int column, int program) const { return Program(program).Column(column); }
 
-    void Clear() { Rows.clear(); }
-    void Add(ProgramRecord record) { Rows.push_back(std::move(record)); }
+    void Clear();
+    void Add(ProgramRecord record);
+    void PrepareSearchTexts();
 };
 
 // Removes straight (34) and curly (Windows-1252 0x93, 0x94) double quotes; every "*" becomes "'".

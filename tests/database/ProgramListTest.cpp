@@ -234,12 +234,14 @@ std::vector<std::string> RowTexts(const ProgramListRows& rows) {
 
 // Searches over a generated table list the programs and rows that the column-by-column search
 // listed, one fill after another on the same table (each trims what it lists), for words, cases
-// of Windows-1252 letters, wildcard patterns, invalid patterns and texts with blanks at the ends;
+// of Windows-1252 letters, wildcard patterns, invalid patterns, texts with blanks at the ends and
+// NULs;
 // then again after programs are added, on an empty table and after a reload. Half the programs are
 // read from database lines as a load reads them, the rest made as tests and edits make them.
 TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
     const std::vector<std::string> pieces{"a", "B", "c", "d", "1", "2", " ", ",", "*", "?", "#", "[", "]", "-",
-                                          "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "\xB5", "\xDF"};
+                                          "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "\xB5", "\xDF",
+                                          std::string(1, '\0')};
     std::mt19937 random(11);
     const auto text = [&](std::size_t most) {
         std::string t;
@@ -264,7 +266,8 @@ TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
     };
     std::vector<std::string> searches{"", "a", "\xC0", "\xE0", "\x8A", "\x9A", "\x9F", "\xFF", "\xD7", "\xF7", "A\xC0",
                                       "*a*", "a*", "*1", "?", "#", "[a-c]*", "[!a]*", "*[\xE0-\xFF]", "[", "[b-a]",
-                                      "a[", "*", "**", "a?b", " 1", "1 ", "1  ", ",", "[]a", "*#-#*", "\xB5", "\xDF", "'"};
+                                      "a[", "*", "**", "a?b", " 1", "1 ", "1  ", ",", "[]a", "*#-#*", "\xB5", "\xDF", "'",
+                                      std::string("a\0", 2), std::string("\0\0", 2), std::string("*\0*", 3)};
     for (int n = 0; n < 200; ++n) searches.push_back(text(4));
 
     ProgramTable table;
