@@ -105,20 +105,11 @@ std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldS
     std::string& frequencies = record.Columns[kColFrequencies - 1];
     if (frequencies.empty()) return std::nullopt;
     while (!frequencies.empty() && frequencies.back() == ',') frequencies.pop_back(); // TrimTrailingCommas
-    record.SearchFolded = FoldedSearchText(record);
     // The list trims the frequencies of a program when it first lists it; one that needs no trim
     // has its count now.
     if (TrimSpaces(frequencies).size() == frequencies.size()) record.FieldCount = CountFrequencyFields(frequencies);
     return record;
 }
-
-namespace {
-// The record's folded text as the loader made it, or made now; the record keeps none.
-void AppendFoldedText(SearchTexts& texts, ProgramRecord& record) {
-    texts.Append(record.SearchFolded.empty() ? FoldedSearchText(record) : record.SearchFolded);
-    record.SearchFolded = std::string();
-}
-} // namespace
 
 void ProgramTable::Clear() {
     Rows.clear();
@@ -126,14 +117,14 @@ void ProgramTable::Clear() {
 }
 
 void ProgramTable::Add(ProgramRecord record) {
-    if (FoldedTexts.size() == Rows.size()) AppendFoldedText(FoldedTexts, record);
+    if (FoldedTexts.size() == Rows.size()) FoldedTexts.Append(FoldedSearchText(record));
     Rows.push_back(std::move(record));
 }
 
 void ProgramTable::PrepareSearchTexts() {
     if (FoldedTexts.size() == Rows.size()) return;
     FoldedTexts.Clear();
-    for (ProgramRecord& record : Rows) AppendFoldedText(FoldedTexts, record);
+    for (const ProgramRecord& record : Rows) FoldedTexts.Append(FoldedSearchText(record));
 }
 
 std::string FoldedSearchText(const ProgramRecord& record) {

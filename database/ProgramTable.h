@@ -31,11 +31,8 @@ enum ProgramColumn : int {
 
 struct ProgramRecord {
     std::array<std::string, kProgramColumns> Columns; // Columns[0] is column 1
-    // The searched columns in lower case (FoldedSearchText), made when the program is read; the
-    // table takes it into its FoldedTexts when the program is added.
-    std::string SearchFolded = {};
-    // CountFrequencyFields of the frequencies column, made with SearchFolded when that column has no
-    // spaces at its ends to trim; -1 until then. A change of a column after the read resets both.
+    // CountFrequencyFields of the frequencies column, made when the program is read if that column
+    // has no spaces at its ends to trim; -1 until then. A change of a column after the read resets it.
     std::int32_t FieldCount = -1;
 
     // 1-based column access; throws std::out_of_range outside 1..8.
@@ -56,8 +53,10 @@ struct ProgramTable {
     // Program n is Rows[n - 1]. A deque grows without moving the rows it holds, so a large table
     // never stands twice in memory while it is read.
     std::deque<ProgramRecord> Rows;
-    // The folded search texts of the rows, in their order. Add and Clear keep them with the rows;
-    // PrepareSearchTexts makes them anew when the rows were changed otherwise.
+    // The folded search texts of the rows (FoldedSearchText), in their order. Add and Clear keep
+    // them with the rows; PrepareSearchTexts makes them anew when the rows were changed otherwise.
+    // The window thread folds each program as it adds it: texts made on the loader's workers and
+    // freed here would stay with the workers' memory pools.
     SearchTexts FoldedTexts;
     bool Loading = false;            // a load is under way: it gives the window system turns
     bool RefreshPending = false;     // a load was asked for while one was under way
@@ -96,7 +95,7 @@ using FieldSeparators = std::array<std::size_t, kProgramColumns - 1>;
 // False when the line has not exactly 7 separating commas.
 bool FindSeparators(std::string_view line, FieldSeparators& commas);
 // The same row as MakeProgramRecord of the line's split fields, made without the split texts and
-// with its SearchFolded text and, when it is known, its FieldCount.
+// with its FieldCount when it is known.
 std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas);
 
 // The columns that the search looks at (name, tag, description, frequencies, notes, search-only

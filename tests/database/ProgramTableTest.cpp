@@ -134,7 +134,7 @@ TEST(ProgramRecordOf, GivesWhatSplitAndCleanGiveOverGeneratedLines) {
         std::string folded;
         for (int c : {kColName, kColTag, kColDescription, kColFrequencies, kColNotes, kColSearchText})
             folded += LowerCaseAnsi(expected->Column(c)) + (c == kColSearchText ? "" : std::string(1, '\0'));
-        EXPECT_EQ(record->SearchFolded, folded) << line;
+        EXPECT_EQ(FoldedSearchText(*record), folded) << line;
     }
     EXPECT_GT(programs, 500); // the lines reached every step
 }
