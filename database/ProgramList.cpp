@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cstring>
 #include <numeric>
 
@@ -11,12 +10,7 @@
 namespace vx {
 namespace {
 
-constexpr std::size_t kNameChars = 40;
-constexpr std::size_t kNameColumns = 41;
-constexpr std::size_t kCountColumns = 4;
 constexpr std::string_view kFieldStarts = "0123456789.~MBL";
-constexpr std::size_t kRecordsAhead = 16; // prefetch distances of the fill, in programs
-constexpr std::size_t kTextsAhead = 8;
 constexpr std::array<std::string_view, 5> kMarkedTags{"CAFL", "RRM", "RRMD", "PROV", "XTRA"};
 
 bool IsFieldStart(char c) {
@@ -261,24 +255,6 @@ bool IsMarkedTag(std::string_view tag) {
            tag.find("DNA") != std::string_view::npos || tag.find("MW") != std::string_view::npos;
 }
 
-std::string_view ProgramListRows::operator[](std::size_t row) const {
-    const std::string_view stride = std::string_view(text_).substr(row * kStride, kStride);
-    return stride.substr(0, stride.back() == '*' ? kStride : kStride - 1);
-}
-
-void ProgramListRows::Append(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
-    static_assert(kStride == kNameColumns + kCountColumns + 1);
-    const std::size_t at = text_.size();
-    text_.resize(at + kStride, ' ');
-    char* const row = text_.data() + at;
-    name = name.substr(0, kNameChars);
-    std::copy(name.begin(), name.end(), row);
-    // Four columns hold the count; a larger one gets a mark of the same width so the "*" keeps its place.
-    if (fieldCount < 10000) std::to_chars(row + kNameColumns, row + kNameColumns + kCountColumns, fieldCount);
-    else std::copy_n("10k+", kCountColumns, row + kNameColumns);
-    row[kStride - 1] = IsMarkedTag(tag) ? '*' : '\0';
-}
-
 std::string ProgramListRow(std::string_view name, std::int32_t fieldCount, std::string_view tag) {
     ProgramListRows rows;
     rows.Append(name, fieldCount, tag);
@@ -313,20 +289,15 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
             if (marked[p]) listed.push_back(static_cast<std::int32_t>(p) + 1);
     }
     map.ListRowCount = static_cast<std::int32_t>(listed.size()) - 1;
+    programs.PrepareListRows();
     view.Rows.reserve(listed.size() - 1);
     for (std::size_t r = 1; r < listed.size(); ++r) {
-        // The rows and their names lie apart in memory: ask for those a few rows ahead while
-        // this one is made, rather than wait for each in turn.
-        if (r + kRecordsAhead < listed.size()) {
-            const ProgramRecord& ahead = programs.Rows[static_cast<std::size_t>(listed[r + kRecordsAhead]) - 1];
-            __builtin_prefetch(&ahead.Columns[0]);
-            __builtin_prefetch(&ahead.Columns[1]);
-            __builtin_prefetch(&ahead.FieldCount);
-        }
-        if (r + kTextsAhead < listed.size())
-            __builtin_prefetch(programs.Rows[static_cast<std::size_t>(listed[r + kTextsAhead]) - 1].Name().data());
         const std::size_t p = static_cast<std::size_t>(listed[r]) - 1;
-        view.Rows.Append(programs.Rows[p].Name(), ListedFieldCount(programs, p), programs.Rows[p].Tag());
+        if (!programs.ListRows.Made(p)) {
+            const std::int32_t fields = ListedFieldCount(programs, p);
+            programs.ListRows.Make(p, programs.Rows[p].Name(), fields, programs.Rows[p].Tag());
+        }
+        view.Rows.AppendCopy(programs.ListRows, p);
     }
     if (map.ListRowCount > 0) view.Counter = "0 / " + std::to_string(map.ListRowCount);
     if (encyclopedia) encyclopedia(view.Text, std::string(search));

@@ -35,22 +35,6 @@ struct TextRange {
     bool operator==(const TextRange&) const = default;
 };
 
-// The rows of a fill (ProgramListRow each) side by side in one buffer, a fixed stride apart, so
-// that a list of a whole large table takes no allocation per row.
-class ProgramListRows {
-public:
-    std::size_t size() const { return text_.size() / kStride; }
-    bool empty() const { return text_.empty(); }
-    std::string_view operator[](std::size_t row) const;
-    void reserve(std::size_t rows) { text_.reserve(rows * kStride); }
-    void Append(std::string_view name, std::int32_t fieldCount, std::string_view tag);
-
-private:
-    // Name and count columns, then "*" for a marked tag or a NUL that is not part of the row.
-    static constexpr std::size_t kStride = 46;
-    std::string text_;
-};
-
 // What the window shows after a fill or a click.
 struct ProgramListView {
     ProgramListRows Rows;            // the rows of ListBoxW1 (after a fill only)

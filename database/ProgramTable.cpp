@@ -111,14 +111,29 @@ std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldS
     return record;
 }
 
+namespace {
+void AppendListRow(ProgramListRows& rows, const ProgramRecord& record) {
+    if (record.FieldCount >= 0) rows.Append(record.Name(), record.FieldCount, record.Tag());
+    else rows.AppendUnmade();
+}
+} // namespace
+
 void ProgramTable::Clear() {
     Rows.clear();
     FoldedTexts.Clear();
+    ListRows.Clear();
 }
 
 void ProgramTable::Add(ProgramRecord record) {
     if (FoldedTexts.size() == Rows.size()) FoldedTexts.Append(FoldedSearchText(record));
+    if (ListRows.size() == Rows.size()) AppendListRow(ListRows, record);
     Rows.push_back(std::move(record));
+}
+
+void ProgramTable::PrepareListRows() {
+    if (ListRows.size() == Rows.size()) return;
+    ListRows.Clear();
+    for (const ProgramRecord& record : Rows) AppendListRow(ListRows, record);
 }
 
 void ProgramTable::PrepareSearchTexts() {

@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "database/ProgramListRows.h"
 #include "database/SearchTexts.h"
 
 namespace vx {
@@ -68,9 +69,14 @@ struct ProgramTable {
     // Programs(column, program), both 1-based.
     const std::string& Cell(int column, int program) const { return Program(program).Column(column); }
 
+    // Every program's list row, made when its field count is known (ListRows.Made). Add and Clear
+    // keep them with the rows; PrepareListRows makes room anew when the rows were changed otherwise.
+    ProgramListRows ListRows;
+
     void Clear();
     void Add(ProgramRecord record);
     void PrepareSearchTexts();
+    void PrepareListRows();
 };
 
 // Removes straight (34) and curly (Windows-1252 0x93, 0x94) double quotes; every "*" becomes "'".
