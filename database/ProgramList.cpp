@@ -5,6 +5,10 @@
 #include <cstring>
 #include <numeric>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include "shell/TextHelpers.h"
 
 namespace vx {
@@ -177,9 +181,38 @@ private:
     // The first occurrence of the part in the text from the position on.
     static std::size_t Find(std::string_view text, std::string_view part, std::size_t from) {
         if (from >= text.size()) return std::string_view::npos;
-        const void* at = memmem(text.data() + from, text.size() - from, part.data(), part.size());
-        return at ? static_cast<std::size_t>(static_cast<const char*>(at) - text.data()) : std::string_view::npos;
+        const char* const begin = text.data() + from;
+        const char* const end = text.data() + text.size();
+        const char* at = nullptr;
+#ifdef __SSE2__
+        if (part.size() >= 2) at = FindWide(begin, end, part);
+        else
+#endif
+            at = static_cast<const char*>(memmem(begin, static_cast<std::size_t>(end - begin), part.data(), part.size()));
+        return at ? static_cast<std::size_t>(at - text.data()) : std::string_view::npos;
     }
+#ifdef __SSE2__
+    // Sixteen places at a time: those where the part's first and last characters stand are
+    // compared whole. Far quicker over a whole table's texts than a search that goes bytewise.
+    static const char* FindWide(const char* p, const char* end, std::string_view part) {
+        const std::size_t n = part.size();
+        const __m128i first = _mm_set1_epi8(part.front());
+        const __m128i last = _mm_set1_epi8(part.back());
+        for (; end - p >= static_cast<std::ptrdiff_t>(n - 1 + 16); p += 16) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + n - 1));
+            for (auto mask = static_cast<unsigned>(_mm_movemask_epi8(_mm_and_si128(_mm_cmpeq_epi8(a, first),
+                                                                                   _mm_cmpeq_epi8(b, last))));
+                 mask != 0; mask &= mask - 1) {
+                const char* const at = p + __builtin_ctz(mask);
+                if (std::memcmp(at + 1, part.data() + 1, n - 2) == 0) return at;
+            }
+        }
+        for (; end - p >= static_cast<std::ptrdiff_t>(n); ++p)
+            if (std::memcmp(p, part.data(), n) == 0) return p;
+        return nullptr;
+    }
+#endif
     // Where each searched column of the program begins in its folded text: column k is
     // [start[k], start[k + 1] - 1), a NUL follows it.
     using ColumnStarts = std::array<std::size_t, kSearchedColumns.size() + 1>;
