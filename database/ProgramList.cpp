@@ -109,6 +109,12 @@ bool MatchWhole(std::string_view text, const std::vector<PatternToken>& tokens) 
         } else if (starToken != std::string_view::npos) {
             p = starToken + 1;
             t = ++starText;
+            // A plain character after the "*" can match only where it stands: go there at once.
+            if (p < tokens.size() && tokens[p].kind == PatternToken::Kind::Literal && t < text.size()) {
+                const void* next = std::memchr(text.data() + t, tokens[p].literal, text.size() - t);
+                if (!next) return false;
+                t = starText = static_cast<std::size_t>(static_cast<const char*>(next) - text.data());
+            }
         } else {
             return false;
         }
@@ -155,7 +161,8 @@ public:
                 const std::string_view folded = all.substr(start, end - start);
                 if (!marked[program] &&
                     AnyWholeColumn(folded, texts.NulsPartColumns(program) ? ColumnStartsOf(folded)
-                                                                          : ColumnStartsOf(programs.Rows[program])))
+                                                                          : ColumnStartsOf(programs.Rows[program]),
+                                   at - start))
                     marked[program] = 1;
                 at = Find(all, required_, end);
             }
@@ -236,8 +243,11 @@ private:
             if (at < start[k + 1]) return at + length < start[k + 1];
         return false; // past the last column, where a shortened text left NULs
     }
-    bool AnyWholeColumn(std::string_view folded, const ColumnStarts& start) const {
+    // The columns from the one at the first place of the longest plain run on: those before it
+    // do not hold the run.
+    bool AnyWholeColumn(std::string_view folded, const ColumnStarts& start, std::size_t first) const {
         for (std::size_t k = 0; k < kSearchedColumns.size(); ++k) {
+            if (first >= start[k + 1]) continue;
             const std::string_view column = folded.substr(start[k], start[k + 1] - 1 - start[k]);
             if (Holds(column, required_) && MatchWhole(column, *tokens_)) return true;
         }
