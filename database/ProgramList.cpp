@@ -101,6 +101,7 @@ bool MatchWhole(std::string_view text, const std::vector<PatternToken>& tokens) 
     std::size_t starToken = std::string_view::npos, starText = 0;
     while (t < text.size()) {
         if (p < tokens.size() && tokens[p].kind == PatternToken::Kind::Star) {
+            if (p + 1 == tokens.size()) return true; // a last "*" takes the rest of the text
             starToken = p++;
             starText = t;
         } else if (p < tokens.size() && tokens[p].Matches(static_cast<unsigned char>(text[t]))) {
