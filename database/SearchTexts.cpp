@@ -49,11 +49,10 @@ std::size_t SearchTexts::End(const Block& block, std::size_t program) const {
 }
 
 std::size_t SearchTexts::ProgramAt(const Block& block, std::size_t from, std::size_t position) const {
+    // A scan asks in ascending order, so stepping on costs it no more than one step per program.
     const std::size_t last = &block == &blocks_.back() ? starts_.size() : (&block + 1)->first;
-    const auto after = std::upper_bound(starts_.begin() + static_cast<std::ptrdiff_t>(from),
-                                        starts_.begin() + static_cast<std::ptrdiff_t>(last),
-                                        static_cast<std::uint32_t>(position));
-    return static_cast<std::size_t>(after - starts_.begin()) - 1;
+    while (from + 1 < last && starts_[from + 1] <= position) ++from;
+    return from;
 }
 
 const SearchTexts::Block& SearchTexts::BlockOf(std::size_t program) const {

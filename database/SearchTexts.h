@@ -33,7 +33,8 @@ public:
     // Where the program's place begins in its block, and where the next one begins (or the block ends).
     std::size_t Start(std::size_t program) const { return starts_[program]; }
     std::size_t End(const Block& block, std::size_t program) const;
-    // The program whose place holds the block position, searched from the program `from` on.
+    // The program whose place holds the block position, searched from the program `from` on, which
+    // begins at or before the position.
     std::size_t ProgramAt(const Block& block, std::size_t from, std::size_t position) const;
 
 private:

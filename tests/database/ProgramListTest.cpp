@@ -301,5 +301,30 @@ TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
     fillEach("reloaded");
 }
 
+// A table whose folded texts fill several blocks of the search: hits at the ends of blocks and in
+// programs that begin a block map to their programs as everywhere else.
+TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListedOverLargeTexts) {
+    std::mt19937 random(5);
+    const std::string letters = "abcz1 *";
+    ProgramTable table;
+    for (int n = 0; n < 700; ++n) {
+        ProgramRecord r;
+        for (std::string& column : r.Columns) column = std::string(1, letters[random() % letters.size()]);
+        r.Column(kColFrequencies) = " 1,2";
+        for (std::size_t length = 1000 + random() % 3000; r.Column(kColNotes).size() < length;)
+            r.Column(kColNotes) += letters[random() % letters.size()];
+        table.Add(std::move(r));
+    }
+    ASSERT_GT(table.FoldedTexts.Blocks().size(), 1u);
+    ProgramTable before = table;
+    ProgramListMap map;
+    for (const std::string search : {"", "zz1z", "a", "c*zz", "*zzzz*", "b?zza", "*1 ,2*", "1 2"}) {
+        const auto [listed, rows] = FillColumnByColumn(before, search);
+        const ProgramListView view = FillProgramList(table, search, map, nullptr);
+        ASSERT_EQ(map.ListRowProgram, listed) << "search: " << search;
+        ASSERT_EQ(RowTexts(view.Rows), rows) << "search: " << search;
+    }
+}
+
 } // namespace
 } // namespace vx
