@@ -773,7 +773,9 @@ TEST(DeleteOverGeneratedFiles, AReloadHoldsEveryOtherProgramAsItWas) {
             if (programs[i].Tag() == "CUST") custom.push_back(static_cast<std::int32_t>(i + 1));
         if (custom.empty()) continue;
         const std::int32_t deleted = custom[random() % custom.size()];
-        SaveCustomDatabase(ProgramTable{programs}, deleted, paths.CustomDbPath, backupPath);
+        ProgramTable table;
+        table.Rows = programs;
+        SaveCustomDatabase(table, deleted, paths.CustomDbPath, backupPath);
         ++deletions;
         programs.erase(programs.begin() + (deleted - 1));
         const std::deque<ProgramRecord> reloaded = load();
