@@ -303,22 +303,10 @@ TEST_F(ProgramEditorTest, TheCheckedProgramIsSavedOnce) {
 // The whole round: a program saved in the editor is in the program list at once, and the right
 // mouse button takes it out again.
 TEST(ProgramEditorInTheApplication, ASavedProgramCanBeFoundAndDeleted) {
-    test::TempDir install, runtime;
-    struct InFolder { // the installation is the current folder until the test ends, however it ends
-        fs::path before = fs::current_path();
-        explicit InFolder(const std::string& folder) { fs::current_path(folder); }
-        ~InFolder() { fs::current_path(before); }
-    } inInstall(install.Path());
-    install.Write("Frequencies.kfd", "");
-    install.Write("Custom.csv", "\"Kept\",CUST,3,\"\", \"100\",,,180\r\n");
-    test::RecordingPromptPlayer player;
-    test::RecordingLauncher launcher;
-    ApplicationOptions options;
-    options.lockPath = runtime.Path() + "/vorentix.lock";
-    options.player = &player;
-    options.launcher = &launcher;
-    options.endProcess = [](int) {};
-    Application app(options);
+    test::TestInstallation here;
+    here.install.Write("Frequencies.kfd", "");
+    here.install.Write("Custom.csv", "\"Kept\",CUST,3,\"\", \"100\",,,180\r\n");
+    Application app(here.Options());
     ASSERT_EQ(app.Start(), 0);
     MainWindow& main = app.Main();
     ProgramListBox* list = main.ui().ListBoxW1;
@@ -340,7 +328,7 @@ TEST(ProgramEditorInTheApplication, ASavedProgramCanBeFoundAndDeleted) {
     emit main.ListBoxW1_RightClick(0);
     ASSERT_EQ(list->count(), 1);
     EXPECT_TRUE(list->RowText(0).startsWith(QStringLiteral("Cold and Flu ")));
-    EXPECT_EQ(install.Read("Custom.csv"), "\"Cold and Flu\",CUST,6,\"\", \"1000,2000\",,,180\r\n");
+    EXPECT_EQ(here.install.Read("Custom.csv"), "\"Cold and Flu\",CUST,6,\"\", \"1000,2000\",,,180\r\n");
 }
 
 // A program saved while a refresh reads the databases, after it has read Custom.csv, is in the
