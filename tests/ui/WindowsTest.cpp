@@ -134,7 +134,6 @@ TEST_F(ScreenTest, AMessageShowsAllOfALongTextAndNoMarkup) {
     }
 }
 
-// A message shown while another waits takes the same window and slot: one OK ends both.
 // Lines break after blanks or path separators; a piece wider than a line is cut where it must; the
 // text's own line feeds stay; no character is lost or added but the blanks at the breaks.
 TEST(WrapAtBlanksAndSeparators, BreaksOnlyWhereAPathOrSentenceMay) {
@@ -177,6 +176,7 @@ TEST_F(ScreenTest, TheSystemMessageBoxShowsItsWholeTitleAndNoStockIcons) {
     EXPECT_TRUE(seen);
 }
 
+// A message shown while another waits takes the same window and slot: one OK ends both.
 TEST_F(ScreenTest, OneOkEndsNestedMessages) {
     int returned = 0;
     WhenWaiting([&] {
