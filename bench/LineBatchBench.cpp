@@ -82,19 +82,17 @@ BENCHMARK(BM_SetInBatches)->Arg(16)->Arg(64)->Arg(128)->Arg(256)->Unit(benchmark
 #ifdef VORENTIX_BENCH_OPENSSL
 void BM_SetOpenSsl(benchmark::State& state) {
     const LineSet& set = TheLineSet();
-    const auto keys = vx::bench::BuildKeys();
-    if (!keys) return state.SkipWithError("the key-set file of the build cannot be read");
-    vx::bench::OpenSslLines openssl(*keys);
-    if (!openssl.Ready()) return state.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
+    const auto openssl = vx::bench::OpenSslOrSkip(state);
+    if (!openssl) return;
     for (std::size_t n = 0; n < set.lines.size(); ++n) {
         std::string text;
-        if (!openssl.Decipher(set.lines[n], text) || text != set.plain[n])
+        if (!openssl->Decipher(set.lines[n], text) || text != set.plain[n])
             return state.SkipWithError("OpenSSL did not decipher a line to its text");
     }
     for (auto _ : state)
         for (const std::string& line : set.lines) {
             std::string text; // a new text per line, as the line entry returns one
-            benchmark::DoNotOptimize(openssl.Decipher(line, text));
+            benchmark::DoNotOptimize(openssl->Decipher(line, text));
             benchmark::DoNotOptimize(text);
         }
     CountLines(state);
@@ -112,10 +110,8 @@ double ThreadSeconds() {
 // path and of the line entry as fractions of OpenSSL's. Argument: lines per batch.
 void BM_SetInBatchesBesideOpenSsl(benchmark::State& state) {
     const LineSet& set = TheLineSet();
-    const auto keys = vx::bench::BuildKeys();
-    if (!keys) return state.SkipWithError("the key-set file of the build cannot be read");
-    vx::bench::OpenSslLines openssl(*keys);
-    if (!openssl.Ready()) return state.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
+    const auto openssl = vx::bench::OpenSslOrSkip(state);
+    if (!openssl) return;
     const auto size = static_cast<std::size_t>(state.range(0));
     std::vector<vx::LineResult> results(size);
     vx::LineCrypt crypt;
@@ -128,7 +124,7 @@ void BM_SetInBatchesBesideOpenSsl(benchmark::State& state) {
             const double start = ThreadSeconds();
             for (std::size_t k = at; k < at + n; ++k) {
                 std::string text;
-                benchmark::DoNotOptimize(openssl.Decipher(set.lines[k], text));
+                benchmark::DoNotOptimize(openssl->Decipher(set.lines[k], text));
                 benchmark::DoNotOptimize(text);
             }
             const double middle = ThreadSeconds();

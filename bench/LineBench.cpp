@@ -72,19 +72,11 @@ BENCHMARK(BM_LineDecipher);
 
 void BM_LineDecipherOpenSsl(benchmark::State& state) {
     const Corpus& corpus = TheCorpus();
-    const auto keys = vx::bench::BuildKeys();
-    if (!keys) {
-        state.SkipWithError("the key-set file of the build cannot be read");
-        return;
-    }
-    vx::bench::OpenSslLines openssl(*keys);
-    if (!openssl.Ready()) {
-        state.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
-        return;
-    }
+    const auto openssl = vx::bench::OpenSslOrSkip(state);
+    if (!openssl) return;
     for (std::size_t n = 0; n < kLineCount; ++n) {
         std::string text;
-        if (!openssl.Decipher(corpus.lines[n], text) || text != corpus.plain[n]) {
+        if (!openssl->Decipher(corpus.lines[n], text) || text != corpus.plain[n]) {
             state.SkipWithError("OpenSSL did not decipher a line to its text");
             return;
         }
@@ -92,7 +84,7 @@ void BM_LineDecipherOpenSsl(benchmark::State& state) {
     std::size_t n = 0;
     for (auto _ : state) {
         std::string text; // a new text per line, as the line entry returns one
-        benchmark::DoNotOptimize(openssl.Decipher(corpus.lines[n], text));
+        benchmark::DoNotOptimize(openssl->Decipher(corpus.lines[n], text));
         benchmark::DoNotOptimize(text);
         n = (n + 1) % kLineCount;
     }

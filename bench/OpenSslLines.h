@@ -5,10 +5,13 @@
 // that decipher database lines.
 
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <benchmark/benchmark.h>
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -95,5 +98,20 @@ private:
     bool ready_ = false;
     std::vector<unsigned char> package_;
 };
+
+// The yardstick under the build's keys, or null once the benchmark has been skipped for want of it.
+inline std::unique_ptr<OpenSslLines> OpenSslOrSkip(benchmark::State& state) {
+    const auto keys = BuildKeys();
+    if (!keys) {
+        state.SkipWithError("the key-set file of the build cannot be read");
+        return nullptr;
+    }
+    auto openssl = std::make_unique<OpenSslLines>(*keys);
+    if (!openssl->Ready()) {
+        state.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
+        return nullptr;
+    }
+    return openssl;
+}
 
 } // namespace vx::bench
