@@ -251,7 +251,7 @@ TEST(StrictSimulator, LogsEachViolationAndFailsTheTest) {
             Rig rig({{3, options}});
             ASSERT_TRUE(rig.Open(3));
             EXPECT_EQ(rig.exchange.SendCommand(2, ":w13=2,", "\r\n", 1.0), ":ok\r\n"); // the reply stays
-            EXPECT_EQ(rig.Sim(0).ViolationCount(), 1u);
+            EXPECT_EQ(rig.Sim(0).Violations().size(), 1u);
         },
         ":w13=2,  (dwell 2 outside 3 to 65535)");
     std::lock_guard lock(mutex);

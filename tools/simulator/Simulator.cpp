@@ -97,11 +97,6 @@ std::vector<Violation> Simulator::Violations() const {
     return generator_.Violations();
 }
 
-std::size_t Simulator::ViolationCount() const {
-    std::lock_guard lock(mutex_);
-    return generator_.Violations().size();
-}
-
 bool Simulator::WaitForCommands(std::size_t count, double seconds) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, std::chrono::duration<double>(seconds), [&] { return commands_.size() >= count; });

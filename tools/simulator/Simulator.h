@@ -53,7 +53,6 @@ public:
     GeneratorMemory Memory() const;
     // The lines received that break the command set, with the reason, first first.
     std::vector<Violation> Violations() const;
-    std::size_t ViolationCount() const;
     // Blocks until at least count commands (or bytes) have arrived or the seconds have passed;
     // true when they have. For tests that must wait for the other side.
     bool WaitForCommands(std::size_t count, double seconds) const;
