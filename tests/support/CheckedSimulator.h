@@ -25,7 +25,7 @@ public:
         if (violations.size() == expected_) return;
         std::string list;
         for (const sim::Violation& v : violations)
-            list += "\n  " + v.command.substr(0, 60) + (v.command.size() > 60 ? "...  (" : "  (") + v.reason + ")";
+            list += "\n  " + sim::Shortened(v.command) + "  (" + v.reason + ")";
         ADD_FAILURE() << "the generator received " << violations.size() << " commands outside its command set, "
                       << expected_ << " expected:" << list;
     }

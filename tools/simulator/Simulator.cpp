@@ -28,13 +28,12 @@ std::string Visible(const std::string& text) {
     return out;
 }
 
-// A command as a violation names it: a long frequency list by its beginning.
+} // namespace
+
 std::string Shortened(const std::string& line) {
     constexpr std::size_t kShown = 60;
     return line.size() <= kShown ? line : line.substr(0, kShown) + "...";
 }
-
-} // namespace
 
 Simulator::Simulator(Options options) : options_(std::move(options)) {
     master_ = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);

@@ -86,4 +86,7 @@ private:
     std::thread thread_;
 };
 
+// A command as a violation names it: a long frequency list by its beginning.
+std::string Shortened(const std::string& line);
+
 } // namespace vx::sim
