@@ -23,15 +23,8 @@ using namespace vx;
 constexpr int kPrograms = 20000;
 
 // An installation folder with the main database, written once for every run of the benchmarks.
-struct Installation {
-    Installation() {
-        folder = std::filesystem::temp_directory_path() / ("vorentix-loadbench-" + std::to_string(getpid()));
-        std::filesystem::create_directories(folder / "Data");
-        std::filesystem::create_directories(folder / "SystemSounds");
-        state.folders = {folder.string(), (folder / "Data").string(), (folder / "SystemSounds").string()};
-        for (auto* path : {&state.CustomDbPath, &state.DnaDbPath, &state.DnaNhDbPath, &state.MwDbPath})
-            *path = JoinPath(folder.string(), "absent");
-        state.MainDbPath = JoinPath(folder.string(), "Frequencies.kfd");
+struct Installation : bench::BenchFolder {
+    Installation() : BenchFolder("vorentix-loadbench") {
         std::ofstream out(state.MainDbPath, std::ios::binary);
         out << crypt.EncryptDecrypt("# Main database", true) << "\r\n";
         for (int n = 1; n <= kPrograms; ++n) {
@@ -41,13 +34,7 @@ struct Installation {
             out << crypt.EncryptDecrypt(line, true) << "\r\n";
         }
     }
-    ~Installation() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
 
-    std::filesystem::path folder;
-    ShellState state;
     LineCrypt crypt;
 };
 

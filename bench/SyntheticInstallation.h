@@ -42,15 +42,30 @@ public:
     void Release() override {}
 };
 
-struct SyntheticInstallation {
-    SyntheticInstallation() {
-        folder = std::filesystem::temp_directory_path() / ("vorentix-scalebench-" + std::to_string(getpid()));
+// A temporary installation folder, removed at the end of the run, whose only database is the main one.
+struct BenchFolder {
+    explicit BenchFolder(const std::string& name) {
+        folder = std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()));
         std::filesystem::create_directories(folder / "Data");
         std::filesystem::create_directories(folder / "SystemSounds");
         state.folders = {folder.string(), (folder / "Data").string(), (folder / "SystemSounds").string()};
         for (auto* path : {&state.CustomDbPath, &state.DnaDbPath, &state.DnaNhDbPath, &state.MwDbPath})
             *path = JoinPath(folder.string(), "absent");
         state.MainDbPath = JoinPath(folder.string(), "Frequencies.kfd");
+    }
+    ~BenchFolder() {
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
+    }
+    BenchFolder(const BenchFolder&) = delete;
+    BenchFolder& operator=(const BenchFolder&) = delete;
+
+    std::filesystem::path folder;
+    ShellState state;
+};
+
+struct SyntheticInstallation : BenchFolder {
+    SyntheticInstallation() : BenchFolder("vorentix-scalebench") {
         state.EncyclopediaPath = JoinPath(folder.string(), "Encyclopedia.kfd");
         plain = kfd::SyntheticDatabase(kScalePrograms);
         std::ofstream out(state.MainDbPath, std::ios::binary);
@@ -59,11 +74,6 @@ struct SyntheticInstallation {
             out << lines.back() << "\r\n";
         }
     }
-    ~SyntheticInstallation() {
-        std::error_code ec;
-        std::filesystem::remove_all(folder, ec);
-    }
-
     // The program table that loading the installation gives, made from the plain lines.
     ProgramTable Table() const {
         ProgramTable table;
@@ -73,8 +83,6 @@ struct SyntheticInstallation {
         return table;
     }
 
-    std::filesystem::path folder;
-    ShellState state;
     LineCrypt crypt;
     std::vector<std::string> plain; // the title line, then the program lines
     std::vector<std::string> lines; // the same enciphered, as the file holds them
