@@ -131,7 +131,7 @@ public:
         : pattern_(pattern), tokens_(ParsePattern(pattern)),
           // Without these a whole match is the text itself, which the substring test finds anyway.
           wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos), required_(LongestLiteralRun()),
-          patternHasNul_(pattern.find('\0') != std::string_view::npos) {}
+          patternHasNul_(pattern.find('\0') != std::string_view::npos), pieces_(PiecesBetweenStars()) {}
     bool operator()(std::string_view text) const {
         return (tokens_ && MatchWhole(text, *tokens_)) || text.find(pattern_) != std::string_view::npos;
     }
@@ -155,6 +155,10 @@ public:
                 }
             }
             if (!wildcards_ || !tokens_) continue;
+            if (!pieces_.empty()) {
+                MarkPiecesInOrder(programs, block, marked);
+                continue;
+            }
             program = block.first;
             for (std::size_t at = Find(all, required_, 0); at != std::string_view::npos;) {
                 program = texts.ProgramAt(block, program, at);
@@ -171,6 +175,171 @@ public:
     }
 
 private:
+    // The characters between two stars of a pattern that begins and ends with one. The piece is
+    // looked for at its anchor first: its longest plain run when that has two characters or more,
+    // else a character of a few ranges that a scan finds sixteen places at a time, else its first.
+    struct Piece {
+        using Ranges = std::vector<std::pair<unsigned char, unsigned char>>;
+        std::vector<PatternToken> tokens;
+        std::string run;
+        Ranges scan;            // the anchor's ranges when it is a single character that scans quickly
+        std::size_t anchor = 0; // the place of the run or the character in the piece
+    };
+
+    // The pieces of a "*A*B*" pattern, or none when the pattern has another form (or a NUL, which a
+    // NUL between columns could match).
+    std::vector<Piece> PiecesBetweenStars() const {
+        using Kind = PatternToken::Kind;
+        std::vector<Piece> pieces;
+        if (!tokens_ || patternHasNul_ || tokens_->size() < 3 || tokens_->front().kind != Kind::Star ||
+            tokens_->back().kind != Kind::Star)
+            return pieces;
+        for (const PatternToken& token : *tokens_) {
+            if (token.kind == Kind::Star) pieces.emplace_back();
+            else pieces.back().tokens.push_back(token);
+        }
+        pieces.pop_back(); // after the last star
+        for (Piece& piece : pieces) {
+            std::string run;
+            for (std::size_t k = 0; k <= piece.tokens.size(); ++k) {
+                if (k < piece.tokens.size() && piece.tokens[k].kind == Kind::Literal) {
+                    run += static_cast<char>(piece.tokens[k].literal);
+                } else {
+                    if (run.size() > piece.run.size()) {
+                        piece.run = run;
+                        piece.anchor = k - run.size();
+                    }
+                    run.clear();
+                }
+            }
+            if (piece.run.size() >= 2) continue;
+            piece.run.clear();
+            piece.anchor = 0;
+            for (std::size_t k = 0; k < piece.tokens.size() && piece.scan.empty(); ++k) {
+                const PatternToken& token = piece.tokens[k];
+                if (token.kind == Kind::Literal) piece.scan = {{token.literal, token.literal}};
+                else if (token.kind == Kind::Digit) piece.scan = {{'0', '9'}};
+                else if (token.kind == Kind::List && !token.negated && token.ranges.size() <= 4) piece.scan = token.ranges;
+                if (!piece.scan.empty()) piece.anchor = k;
+            }
+        }
+        return pieces;
+    }
+
+    // Marks the programs of the block with a column that holds the pieces in order. A column holds
+    // them when each piece stands at its leftmost place after the one before: a later place of a
+    // piece leaves less room to the ones after it. No token of such a pattern matches a NUL, so a
+    // piece found in the block lies within one column.
+    void MarkPiecesInOrder(const ProgramTable& programs, const SearchTexts::Block& block, std::vector<char>& marked) const {
+        const SearchTexts& texts = programs.FoldedTexts;
+        const std::string_view all = block.text;
+        const std::size_t last = &block == &texts.Blocks().back() ? texts.size() : (&block + 1)->first;
+        // A program whose columns hold NULs of their own is matched column by column, as it was read.
+        for (std::size_t p = block.first; p < last; ++p)
+            if (!marked[p] && !texts.NulsPartColumns(p) &&
+                AnyWholeColumn(all.substr(texts.Start(p), texts.End(block, p) - texts.Start(p)),
+                               ColumnStartsOf(programs.Rows[p]), 0))
+                marked[p] = 1;
+        const Piece& first = pieces_.front();
+        std::size_t program = block.first;
+        for (std::size_t at = FindPiece(all, first, 0, all.size(), nullptr); at != std::string_view::npos;) {
+            program = texts.ProgramAt(block, program, at);
+            const std::size_t end = texts.End(block, program);
+            std::size_t next = end;
+            if (!marked[program] && texts.NulsPartColumns(program)) {
+                if (RestInOrder(all, at + first.tokens.size(), end, next)) marked[program] = 1;
+                else if (next < end) ++next; // the column's NUL: the next column begins after it
+            }
+            at = FindPiece(all, first, next, all.size(), nullptr);
+        }
+    }
+    // The pieces after the first, each after the one before, in the column that goes on from
+    // `from`; else false and where the column ends.
+    bool RestInOrder(std::string_view text, std::size_t from, std::size_t end, std::size_t& columnEnd) const {
+        columnEnd = end;
+        for (std::size_t k = 1; k < pieces_.size(); ++k) {
+            const std::size_t at = FindPiece(text, pieces_[k], from, end, &columnEnd);
+            if (at == std::string_view::npos) return false;
+            from = at + pieces_[k].tokens.size();
+        }
+        return true;
+    }
+    // The leftmost place from `from` on where the piece stands whole before `end`, none of its
+    // characters a NUL. Given `columnEnd`, the piece stands before the first NUL from `from` on, and
+    // when it is not there, `columnEnd` receives the place of that NUL (or `end`).
+    static std::size_t FindPiece(std::string_view text, const Piece& piece, std::size_t from, std::size_t end,
+                                 std::size_t* columnEnd) {
+        constexpr std::size_t none = std::string_view::npos;
+        if (columnEnd && !piece.scan.empty()) {
+            // The scan stops at the NUL as at the anchor's character, so it looks for no NUL beforehand.
+            for (std::size_t anchor = from;; ++anchor) {
+                anchor = Scan(text, piece.scan, anchor, end, true);
+                if (anchor == none || text[anchor] == '\0') {
+                    *columnEnd = anchor == none ? end : anchor;
+                    return none;
+                }
+                if (anchor >= from + piece.anchor && StandsAt(text, piece, anchor - piece.anchor, end))
+                    return anchor - piece.anchor;
+            }
+        }
+        if (columnEnd) {
+            const void* nul = from < end ? std::memchr(text.data() + from, '\0', end - from) : nullptr;
+            end = *columnEnd = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : end;
+        }
+        const std::string_view within = text.substr(0, end);
+        for (;;) {
+            std::size_t anchor = from + piece.anchor;
+            if (!piece.run.empty()) anchor = Find(within, piece.run, anchor);
+            else if (!piece.scan.empty()) anchor = Scan(within, piece.scan, anchor, end, false);
+            if (anchor >= end) return none;
+            const std::size_t start = anchor - piece.anchor;
+            if (start + piece.tokens.size() > end) return none;
+            if (StandsAt(text, piece, start, end)) return start;
+            from = start + 1;
+        }
+    }
+    static bool StandsAt(std::string_view text, const Piece& piece, std::size_t start, std::size_t end) {
+        if (start + piece.tokens.size() > end) return false;
+        for (std::size_t k = 0; k < piece.tokens.size(); ++k) {
+            const auto c = static_cast<unsigned char>(text[start + k]);
+            if (c == 0 || !piece.tokens[k].Matches(c)) return false;
+        }
+        return true;
+    }
+    // The first place from `from` on before `end` whose character lies in one of the ranges (or is
+    // a NUL, when `orNul`).
+    static std::size_t Scan(std::string_view text, const Piece::Ranges& ranges, std::size_t from, std::size_t end,
+                            bool orNul) {
+        const unsigned char* p = reinterpret_cast<const unsigned char*>(text.data()) + from;
+        const unsigned char* const stop = reinterpret_cast<const unsigned char*>(text.data()) + end;
+        const auto at = [&](const unsigned char* q) { return static_cast<std::size_t>(q - reinterpret_cast<const unsigned char*>(text.data())); };
+#ifdef __SSE2__
+        __m128i low[4], width[4];
+        for (std::size_t r = 0; r < ranges.size(); ++r) {
+            low[r] = _mm_set1_epi8(static_cast<char>(ranges[r].first));
+            width[r] = _mm_set1_epi8(static_cast<char>(ranges[r].second - ranges[r].first));
+        }
+        const __m128i zero = _mm_setzero_si128();
+        for (; stop - p >= 16; p += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            // c - low, taken without sign, is at most high - low for the characters of the range.
+            __m128i offset = _mm_sub_epi8(v, low[0]);
+            __m128i in = _mm_cmpeq_epi8(_mm_min_epu8(offset, width[0]), offset);
+            for (std::size_t r = 1; r < ranges.size(); ++r) {
+                offset = _mm_sub_epi8(v, low[r]);
+                in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(offset, width[r]), offset));
+            }
+            if (orNul) in = _mm_or_si128(in, _mm_cmpeq_epi8(v, zero));
+            if (const int mask = _mm_movemask_epi8(in)) return at(p + __builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        for (; p < stop; ++p)
+            if ((orNul && *p == 0) ||
+                std::any_of(ranges.begin(), ranges.end(), [c = *p](const auto& r) { return c >= r.first && c <= r.second; }))
+                return at(p);
+        return std::string_view::npos;
+    }
+
     // A whole match holds each run of plain characters of the pattern as it stands; the longest
     // rules out most texts at the cost of one substring search.
     std::string LongestLiteralRun() const {
@@ -260,6 +429,7 @@ private:
     bool wildcards_;
     std::string required_;
     bool patternHasNul_;
+    std::vector<Piece> pieces_;
 };
 
 // The field count of a listed program. Listing a program trims its frequencies, the one change of

@@ -269,6 +269,10 @@ TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
                                       "a[", "*", "**", "a?b", " 1", "1 ", "1  ", ",", "[]a", "*#-#*", "\xB5", "\xDF", "'",
                                       std::string("a\0", 2), std::string("\0\0", 2), std::string("*\0*", 3)};
     for (int n = 0; n < 200; ++n) searches.push_back(text(4));
+    for (const char* search : {"*a*1*", "*?*", "*??*", "*[!a]*", "*#*", "*a?*b*", "*[a-c]1*", "*[!a-z]?*", "*\xE0*#*",
+                               "*?b*", "*b[!1]*", "*[\xC0-\xFF]*", "*a*a*a*", "*[a-c1-2 ]*c*", "*a*?a*", "*b*?b*", "*1*?1*", "*ab*b*", "*a1*1*", "*a?*?1*", "*a*ab*b*", "*1*a1*1*", "*b*b?*?1*"})
+        searches.push_back(search);
+    for (int n = 0; n < 200; ++n) searches.push_back("*" + text(3) + "*" + text(3) + "*");
 
     ProgramTable table;
     generate(table, 600);
@@ -318,7 +322,8 @@ TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListedOverLargeTexts) {
     ASSERT_GT(table.FoldedTexts.Blocks().size(), 1u);
     ProgramTable before = table;
     ProgramListMap map;
-    for (const std::string search : {"", "zz1z", "a", "c*zz", "*zzzz*", "b?zza", "*1 ,2*", "1 2"}) {
+    for (const std::string search : {"", "zz1z", "a", "c*zz", "*zzzz*", "b?zza", "*1 ,2*", "1 2", "*zzzzz*1*",
+                                     "*a?z*#*", "*[b-c]zzz*1*"}) {
         const auto [listed, rows] = FillColumnByColumn(before, search);
         const ProgramListView view = FillProgramList(table, search, map, nullptr);
         ASSERT_EQ(map.ListRowProgram, listed) << "search: " << search;
