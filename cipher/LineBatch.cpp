@@ -5,14 +5,12 @@
 
 #include "cipher/Codecs.h"
 #include "cipher/PackageErrors.h"
+#include "cipher/PackageLayout.h"
 
 namespace vx {
 namespace {
 
 constexpr std::size_t kBlock = 16;
-constexpr std::size_t kOverhead = 4 + 16 + 16; // header, IV, tag
-constexpr std::size_t kSmallestPackage = kOverhead + kBlock;
-constexpr std::uint8_t kHeader[4] = {'R', 'C', '3', 3};
 constexpr std::size_t kLanes = 256; // CMAC chains of as many lines run side by side
 
 struct Package {
@@ -62,7 +60,7 @@ void CheckTags(WB6TableSet& mac, std::span<Package> packages, Room& room) {
     for (;;) {
         for (; active < kLanes && next < packages.size(); ++active, ++next) {
             Package& p = packages[next];
-            lanes[active] = {&p, 0, (p.size - kBlock - 1) / kBlock * kBlock};
+            lanes[active] = {&p, 0, (p.size - kPackageTagSize - 1) / kBlock * kBlock};
             std::fill_n(chains + active * kBlock, kBlock, 0);
         }
         if (active == 0) return;
@@ -75,7 +73,7 @@ void CheckTags(WB6TableSet& mac, std::span<Package> packages, Room& room) {
                 continue;
             }
             // The last block, 1 to 16 bytes: whole under K1, else marked with 80 and under K2.
-            const std::size_t r = lane.package->size - kBlock - lane.at;
+            const std::size_t r = lane.package->size - kPackageTagSize - lane.at;
             for (std::size_t i = 0; i < r; ++i) chain[i] ^= block[i];
             if (r == kBlock) {
                 XorBlock16(chain, room.k1.data());
@@ -93,7 +91,7 @@ void CheckTags(WB6TableSet& mac, std::span<Package> packages, Room& room) {
                 continue;
             }
             Package& p = *lane.package;
-            p.tagHolds = ConstantTimeEqual(ByteView(p.bytes + p.size - kBlock, kBlock),
+            p.tagHolds = ConstantTimeEqual(ByteView(p.bytes + p.size - kPackageTagSize, kPackageTagSize),
                                            ByteView(chains + k * kBlock, kBlock));
             // The last lane takes this one's place.
             --active;
@@ -109,17 +107,18 @@ void CheckTags(WB6TableSet& mac, std::span<Package> packages, Room& room) {
 void Decipher(WB6TableSet& dec, std::span<const Package> packages, std::span<LineResult> Out, Room& room) {
     std::size_t total = 0;
     for (const Package& p : packages)
-        if (p.tagHolds) total += p.size - kOverhead;
+        if (p.tagHolds) total += p.size - kPackageOverhead;
     room.plain.resize(total);
     std::uint8_t* at = room.plain.data();
     for (const Package& p : packages)
-        if (p.tagHolds) at = std::copy_n(p.bytes + 4 + kBlock, p.size - kOverhead, at);
+        if (p.tagHolds)
+            at = std::copy_n(p.bytes + kPackageHeaderSize + kPackageIvSize, p.size - kPackageOverhead, at);
     dec.Blocks(room.plain.data(), room.plain.data(), total / kBlock);
     at = room.plain.data();
     for (const Package& p : packages) {
         if (!p.tagHolds) continue;
-        const std::size_t n = p.size - kOverhead;
-        const std::uint8_t* chain = p.bytes + 4; // the IV, then each ciphertext block
+        const std::size_t n = p.size - kPackageOverhead;
+        const std::uint8_t* chain = p.bytes + kPackageHeaderSize; // the IV, then each ciphertext block
         for (std::size_t k = 0; k < n; k += kBlock) XorBlock16(at + k, chain + k);
         const std::uint8_t pad = at[n - 1];
         bool sound = pad >= 1 && pad <= kBlock;
@@ -180,9 +179,9 @@ void DecryptLines(std::span<const std::string_view> Lines, std::span<LineResult>
             Out[i].Error = Base64DecodingError(decoded.error);
         else if (n < kSmallestPackage)
             Out[i].Error = PackageTooShort(n);
-        else if (!std::equal(kHeader, kHeader + 4, at))
+        else if (!std::equal(kPackageHeader, kPackageHeader + kPackageHeaderSize, at))
             Out[i].Error = PackageOfAnotherVersion();
-        else if ((n - kOverhead) % kBlock != 0)
+        else if ((n - kPackageOverhead) % kBlock != 0)
             Out[i].Error = PackageLengthInvalid();
         else
             packages.push_back({i, at, n});

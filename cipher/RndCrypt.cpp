@@ -6,18 +6,12 @@
 
 #include "cipher/Codecs.h"
 #include "cipher/PackageErrors.h"
+#include "cipher/PackageLayout.h"
 #include "cipher/WB6Core.h"
 #include "shell/TextHelpers.h"
 
 namespace vx {
 namespace {
-
-constexpr std::size_t kHeaderSize = 4;
-constexpr std::size_t kIvSize = 16;
-constexpr std::size_t kTagSize = 16;
-constexpr std::size_t kOverhead = kHeaderSize + kIvSize + kTagSize;
-constexpr std::size_t kSmallestPackage = kOverhead + 16;
-constexpr std::uint8_t kHeader[kHeaderSize] = {'R', 'C', '3', 3};
 
 const char* const kEncryptPackageSource = "clsRndCrypt.EncryptPackage";
 
@@ -29,7 +23,8 @@ std::string HexCode(std::uint32_t code) {
 }
 
 bool HasHeader(const Bytes& bytes) {
-    return bytes.size() >= kHeaderSize && std::equal(kHeader, kHeader + kHeaderSize, bytes.begin());
+    return bytes.size() >= kPackageHeaderSize &&
+           std::equal(kPackageHeader, kPackageHeader + kPackageHeaderSize, bytes.begin());
 }
 
 // Byte buffers of one operation, wiped however the operation ends.
@@ -118,12 +113,12 @@ Bytes RndCrypt::EncryptPackage(const Bytes& plaintext) {
     auto& [iv, ciphertext, package, tag] = w.b;
     try {
         CheckWhiteBoxBuild();
-        iv.resize(kIvSize);
+        iv.resize(kPackageIvSize);
         GenerateRandomBytes(iv);
         ciphertext = m_Modes.R6CbcEncrypt(plaintext, iv);
         // Sized once, so that appending the tag moves no secret bytes to a new, unwiped place.
-        package.reserve(ciphertext.size() + kOverhead);
-        package.assign(kHeader, kHeader + kHeaderSize);
+        package.reserve(ciphertext.size() + kPackageOverhead);
+        package.assign(kPackageHeader, kPackageHeader + kPackageHeaderSize);
         package.insert(package.end(), iv.begin(), iv.end());
         package.insert(package.end(), ciphertext.begin(), ciphertext.end());
         tag = m_Modes.R6Cmac(package);
@@ -147,16 +142,16 @@ Bytes RndCrypt::DecryptPackage(const Bytes& package) {
             throw PackageTooShort(n);
         if (!HasHeader(package))
             throw PackageOfAnotherVersion();
-        const std::size_t c = n - kOverhead;
+        const std::size_t c = n - kPackageOverhead;
         if (c % 16 != 0)
             throw PackageLengthInvalid();
         // Nothing is deciphered before the tag has passed.
         const ByteView bytes(package);
-        m_Modes.R6CmacBlock(bytes.first(n - kTagSize), computedTag.block);
-        if (!ConstantTimeEqual(bytes.last(kTagSize), computedTag.block))
+        m_Modes.R6CmacBlock(bytes.first(n - kPackageTagSize), computedTag.block);
+        if (!ConstantTimeEqual(bytes.last(kPackageTagSize), computedTag.block))
             throw PackageNotAuthentic();
-        plaintext = m_Modes.R6CbcDecrypt(bytes.subspan(kHeaderSize + kIvSize, c),
-                                         bytes.subspan(kHeaderSize, kIvSize));
+        plaintext = m_Modes.R6CbcDecrypt(bytes.subspan(kPackageHeaderSize + kPackageIvSize, c),
+                                         bytes.subspan(kPackageHeaderSize, kPackageIvSize));
         return std::move(plaintext);
     } catch (const RunTimeError& e) {
         throw RunTimeError(e.Number(), kDecryptPackageSource, e.Description());
