@@ -26,15 +26,13 @@ BENCHMARK(BM_ScaleLoadDatabases)->Unit(benchmark::kMillisecond)->UseRealTime();
 #ifdef VORENTIX_BENCH_OPENSSL
 void BM_ScaleDecipherOpenSsl(benchmark::State& st) {
     const bench::SyntheticInstallation& inst = TheSyntheticInstallation();
-    const auto keys = bench::BuildKeys();
-    if (!keys) return st.SkipWithError("the key-set file of the build cannot be read");
-    bench::OpenSslLines openssl(*keys);
-    if (!openssl.Ready()) return st.SkipWithError("OpenSSL has no CMAC or AES-256-CBC");
+    const auto openssl = bench::OpenSslOrSkip(st);
+    if (!openssl) return;
     for (auto _ : st) {
         std::size_t failed = 0;
         for (const std::string& line : inst.lines) {
             std::string text;
-            if (!openssl.Decipher(line, text)) ++failed;
+            if (!openssl->Decipher(line, text)) ++failed;
             benchmark::DoNotOptimize(text);
         }
         if (failed != 0) return st.SkipWithError("OpenSSL did not decipher every line");
