@@ -131,7 +131,9 @@ public:
         : pattern_(pattern), tokens_(ParsePattern(pattern)),
           // Without these a whole match is the text itself, which the substring test finds anyway.
           wildcards_(pattern.find_first_of("*?#[") != std::string_view::npos), required_(LongestLiteralRun()),
-          patternHasNul_(pattern.find('\0') != std::string_view::npos), pieces_(PiecesBetweenStars()) {}
+          patternHasNul_(pattern.find('\0') != std::string_view::npos) {
+        pieces_ = PiecesOf();
+    }
     bool operator()(std::string_view text) const {
         return (tokens_ && MatchWhole(text, *tokens_)) || text.find(pattern_) != std::string_view::npos;
     }
@@ -156,7 +158,7 @@ public:
             }
             if (!wildcards_ || !tokens_) continue;
             if (!pieces_.empty()) {
-                MarkPiecesInOrder(programs, block, marked);
+                MarkWholeMatches(programs, block, marked);
                 continue;
             }
             program = block.first;
@@ -175,9 +177,10 @@ public:
     }
 
 private:
-    // The characters between two stars of a pattern that begins and ends with one. The piece is
-    // looked for at its anchor first: its longest plain run when that has two characters or more,
-    // else a character of a few ranges that a scan finds sixteen places at a time, else its first.
+    // The characters of a pattern between two stars, or before the first or after the last. A piece
+    // is looked for at its anchor first: its longest plain run when that has two characters or
+    // more, else a character of a few ranges that a scan finds sixteen places at a time, else its
+    // first character.
     struct Piece {
         using Ranges = std::vector<std::pair<unsigned char, unsigned char>>;
         std::vector<PatternToken> tokens;
@@ -186,19 +189,24 @@ private:
         std::size_t anchor = 0; // the place of the run or the character in the piece
     };
 
-    // The pieces of a "*A*B*" pattern, or none when the pattern has another form (or a NUL, which a
-    // NUL between columns could match).
-    std::vector<Piece> PiecesBetweenStars() const {
+    // The pieces of the pattern, or none when it has only stars or a NUL (which a NUL between
+    // columns could match). The column must begin with the first piece when the pattern does not
+    // begin with a star, and end with the last when it does not end with one.
+    std::vector<Piece> PiecesOf() {
         using Kind = PatternToken::Kind;
         std::vector<Piece> pieces;
-        if (!tokens_ || patternHasNul_ || tokens_->size() < 3 || tokens_->front().kind != Kind::Star ||
-            tokens_->back().kind != Kind::Star)
-            return pieces;
+        if (!tokens_ || patternHasNul_) return pieces;
+        pieces.emplace_back();
         for (const PatternToken& token : *tokens_) {
             if (token.kind == Kind::Star) pieces.emplace_back();
             else pieces.back().tokens.push_back(token);
         }
-        pieces.pop_back(); // after the last star
+        anchoredStart_ = !pieces.front().tokens.empty();
+        anchoredEnd_ = !pieces.back().tokens.empty();
+        hasStar_ = pieces.size() > 1;
+        // Stars never stand side by side, so only the pieces at the ends can be empty.
+        if (!anchoredEnd_) pieces.pop_back();
+        if (!anchoredStart_ && !pieces.empty()) pieces.erase(pieces.begin());
         for (Piece& piece : pieces) {
             std::string run;
             for (std::size_t k = 0; k <= piece.tokens.size(); ++k) {
@@ -223,14 +231,19 @@ private:
                 if (!piece.scan.empty()) piece.anchor = k;
             }
         }
+        // Every matching column holds every piece; the one looked for in the whole block is the one
+        // with the longest plain run, else the first that a scan finds.
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            const auto rank = [](const Piece& p) { return p.run.size() + (p.scan.empty() ? 0 : 1); };
+            if (rank(pieces[k]) > rank(pieces[key_])) key_ = k;
+        }
         return pieces;
     }
 
-    // Marks the programs of the block with a column that holds the pieces in order. A column holds
-    // them when each piece stands at its leftmost place after the one before: a later place of a
-    // piece leaves less room to the ones after it. No token of such a pattern matches a NUL, so a
-    // piece found in the block lies within one column.
-    void MarkPiecesInOrder(const ProgramTable& programs, const SearchTexts::Block& block, std::vector<char>& marked) const {
+    // Marks the programs of the block with a column that the pattern matches whole. Each column
+    // that holds the key piece is matched; columns without it cannot match. No token of such a
+    // pattern matches a NUL, so a piece found in the block lies within one column.
+    void MarkWholeMatches(const ProgramTable& programs, const SearchTexts::Block& block, std::vector<char>& marked) const {
         const SearchTexts& texts = programs.FoldedTexts;
         const std::string_view all = block.text;
         const std::size_t last = &block == &texts.Blocks().back() ? texts.size() : (&block + 1)->first;
@@ -240,27 +253,78 @@ private:
                 AnyWholeColumn(all.substr(texts.Start(p), texts.End(block, p) - texts.Start(p)),
                                ColumnStartsOf(programs.Rows[p]), 0))
                 marked[p] = 1;
-        const Piece& first = pieces_.front();
+        const Piece& key = pieces_[key_];
         std::size_t program = block.first;
-        for (std::size_t at = FindPiece(all, first, 0, all.size(), nullptr); at != std::string_view::npos;) {
+        for (std::size_t at = FindPiece(all, key, 0, all.size(), nullptr); at != std::string_view::npos;) {
             program = texts.ProgramAt(block, program, at);
             const std::size_t end = texts.End(block, program);
-            std::size_t next = end;
+            std::size_t next = end, columnEnd = end;
             if (!marked[program] && texts.NulsPartColumns(program)) {
-                if (RestInOrder(all, at + first.tokens.size(), end, next)) marked[program] = 1;
-                else if (next < end) ++next; // the column's NUL: the next column begins after it
+                if (ColumnMatches(all, at, texts.Start(program), end, columnEnd)) marked[program] = 1;
+                else next = std::min(columnEnd + 1, end); // after the column's NUL
             }
-            at = FindPiece(all, first, next, all.size(), nullptr);
+            at = FindPiece(all, key, next, all.size(), nullptr);
         }
     }
-    // The pieces after the first, each after the one before, in the column that goes on from
-    // `from`; else false and where the column ends.
-    bool RestInOrder(std::string_view text, std::size_t from, std::size_t end, std::size_t& columnEnd) const {
-        columnEnd = end;
-        for (std::size_t k = 1; k < pieces_.size(); ++k) {
-            const std::size_t at = FindPiece(text, pieces_[k], from, end, &columnEnd);
-            if (at == std::string_view::npos) return false;
-            from = at + pieces_[k].tokens.size();
+    static std::size_t Offset(std::string_view text, const void* at) {
+        return static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
+    }
+    // The column of the program's text (from `start` to `end`) that holds the key piece at `at`,
+    // against the whole pattern: the pieces at the ends where the pattern has no star, the others
+    // in order between them, each at its leftmost place after the one before (a later place leaves
+    // less room to the ones after it). Where the column begins and ends is looked for only when the
+    // pattern needs it, as a column can be long. Else false and where the column ends.
+    bool ColumnMatches(std::string_view text, std::size_t at, std::size_t start, std::size_t end,
+                       std::size_t& columnEnd) const {
+        constexpr std::size_t none = std::string_view::npos;
+        columnEnd = none;
+        const auto endOfColumn = [&] {
+            if (columnEnd == none) {
+                const void* nul = std::memchr(text.data() + at, '\0', end - at);
+                columnEnd = nul ? Offset(text, nul) : end;
+            }
+            return columnEnd;
+        };
+        std::size_t from = at, first = 0, last = pieces_.size();
+        if (anchoredStart_ && key_ == 0) {
+            // The scan found the first piece at its leftmost place in the column: at the column's
+            // beginning when the column begins with it.
+            if (at != start && text[at - 1] != '\0') {
+                endOfColumn();
+                return false;
+            }
+        } else if (anchoredStart_ || key_ != 0) {
+            const void* nul = memrchr(text.data() + start, '\0', at - start);
+            from = nul ? Offset(text, nul) + 1 : start;
+        } else if (!anchoredEnd_ || pieces_.size() > 1) {
+            // The key is the first piece, and the scan found it at its leftmost place in the column.
+            from = at + pieces_.front().tokens.size();
+            first = 1;
+        }
+        if (anchoredStart_) {
+            if (!StandsAt(text, pieces_.front(), from, end)) {
+                endOfColumn();
+                return false;
+            }
+            from += pieces_.front().tokens.size();
+            if (!hasStar_) return from == endOfColumn();
+            first = 1;
+        }
+        std::size_t bound = end; // the column ends at the first NUL before it
+        if (anchoredEnd_) {
+            const Piece& tail = pieces_.back();
+            bound = endOfColumn();
+            if (bound - from < tail.tokens.size() || !StandsAt(text, tail, bound - tail.tokens.size(), bound)) return false;
+            bound -= tail.tokens.size();
+            --last;
+        }
+        for (std::size_t k = first; k < last; ++k) {
+            const std::size_t found = FindPiece(text, pieces_[k], from, bound, anchoredEnd_ ? nullptr : &columnEnd);
+            if (found == none) {
+                endOfColumn();
+                return false;
+            }
+            from = found + pieces_[k].tokens.size();
         }
         return true;
     }
@@ -284,7 +348,7 @@ private:
         }
         if (columnEnd) {
             const void* nul = from < end ? std::memchr(text.data() + from, '\0', end - from) : nullptr;
-            end = *columnEnd = nul ? static_cast<std::size_t>(static_cast<const char*>(nul) - text.data()) : end;
+            end = *columnEnd = nul ? Offset(text, nul) : end;
         }
         const std::string_view within = text.substr(0, end);
         for (;;) {
@@ -319,7 +383,6 @@ private:
             low[r] = _mm_set1_epi8(static_cast<char>(ranges[r].first));
             width[r] = _mm_set1_epi8(static_cast<char>(ranges[r].second - ranges[r].first));
         }
-        const __m128i zero = _mm_setzero_si128();
         for (; stop - p >= 16; p += 16) {
             const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
             // c - low, taken without sign, is at most high - low for the characters of the range.
@@ -329,7 +392,7 @@ private:
                 offset = _mm_sub_epi8(v, low[r]);
                 in = _mm_or_si128(in, _mm_cmpeq_epi8(_mm_min_epu8(offset, width[r]), offset));
             }
-            if (orNul) in = _mm_or_si128(in, _mm_cmpeq_epi8(v, zero));
+            if (orNul) in = _mm_or_si128(in, _mm_cmpeq_epi8(v, _mm_setzero_si128()));
             if (const int mask = _mm_movemask_epi8(in)) return at(p + __builtin_ctz(static_cast<unsigned>(mask)));
         }
 #endif
@@ -429,6 +492,8 @@ private:
     bool wildcards_;
     std::string required_;
     bool patternHasNul_;
+    bool anchoredStart_ = false, anchoredEnd_ = false, hasStar_ = false;
+    std::size_t key_ = 0;
     std::vector<Piece> pieces_;
 };
 

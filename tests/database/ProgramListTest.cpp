@@ -270,9 +270,11 @@ TEST(FillProgramList, ListsWhatTheColumnByColumnSearchListed) {
                                       std::string("a\0", 2), std::string("\0\0", 2), std::string("*\0*", 3)};
     for (int n = 0; n < 200; ++n) searches.push_back(text(4));
     for (const char* search : {"*a*1*", "*?*", "*??*", "*[!a]*", "*#*", "*a?*b*", "*[a-c]1*", "*[!a-z]?*", "*\xE0*#*",
-                               "*?b*", "*b[!1]*", "*[\xC0-\xFF]*", "*a*a*a*", "*[a-c1-2 ]*c*", "*a*?a*", "*b*?b*", "*1*?1*", "*ab*b*", "*a1*1*", "*a?*?1*", "*a*ab*b*", "*1*a1*1*", "*b*b?*?1*"})
+                               "*?b*", "*b[!1]*", "*[\xC0-\xFF]*", "*a*a*a*", "*[a-c1-2 ]*c*", "*a*?a*", "*b*?b*", "*1*?1*", "*ab*b*", "*a1*1*", "*a?*?1*", "*a*ab*b*", "*1*a1*1*", "*b*b?*?1*", "a*1", "a*", "*1", "a*b*1", "?*1", "#", "[a-c]",
+                               "a?", "?1", "a*?", "?*?", "a*a", "1*1", "*a*1", "a*1*", "ab*?b*1"})
         searches.push_back(search);
     for (int n = 0; n < 200; ++n) searches.push_back("*" + text(3) + "*" + text(3) + "*");
+    for (int n = 0; n < 200; ++n) searches.push_back(text(3) + "*" + text(3) + (n % 2 ? "" : "*" + text(2)));
 
     ProgramTable table;
     generate(table, 600);
