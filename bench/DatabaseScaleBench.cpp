@@ -56,5 +56,13 @@ BENCHMARK_CAPTURE(BM_ScaleFillProgramList, CommonWord, "Chineenar")->Unit(benchm
 BENCHMARK_CAPTURE(BM_ScaleFillProgramList, RareWord, "zoarol")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScaleFillProgramList, Wildcard, "*zo?rol*")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_ScaleFillProgramList, WildcardDigit, "*chi*#*")->Unit(benchmark::kMillisecond);
+// Patterns that a column must begin or end with, and pieces with few plain characters.
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, BeginsWith, "chi*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, EndsWith, "*chi")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, EndsWithDigit, "*chi*#")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, OneLetterBegins, "k*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, FewPlainLetters, "?a*#")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, LetterRange, "[a-m]*")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ScaleFillProgramList, OneLetterAnywhere, "*e*")->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -253,6 +253,10 @@ private:
                 AnyWholeColumn(all.substr(texts.Start(p), texts.End(block, p) - texts.Start(p)),
                                ColumnStartsOf(programs.Rows[p]), 0))
                 marked[p] = 1;
+        if (anchoredStart_) {
+            MarkColumnsByTheirBeginning(texts, block, marked);
+            return;
+        }
         const Piece& key = pieces_[key_];
         std::size_t program = block.first;
         for (std::size_t at = FindPiece(all, key, 0, all.size(), nullptr); at != std::string_view::npos;) {
@@ -266,12 +270,52 @@ private:
             at = FindPiece(all, key, next, all.size(), nullptr);
         }
     }
+    // For a pattern that a column must begin with: every column's beginning (the block's, and each
+    // place after a NUL) against its first piece, then the matching ones whole.
+    void MarkColumnsByTheirBeginning(const SearchTexts& texts, const SearchTexts::Block& block,
+                                     std::vector<char>& marked) const {
+        const std::string_view all = block.text;
+        std::size_t program = block.first;
+        for (std::size_t column = 0; column < all.size();) {
+            std::size_t columnEnd = std::string_view::npos;
+            if (StandsAt(all, pieces_.front(), column, all.size())) {
+                program = texts.ProgramAt(block, program, column);
+                const std::size_t end = texts.End(block, program);
+                if (marked[program] || !texts.NulsPartColumns(program)) {
+                    column = end;
+                    continue;
+                }
+                if (ColumnMatches(all, column, texts.Start(program), end, columnEnd)) {
+                    marked[program] = 1;
+                    column = end;
+                    continue;
+                }
+            }
+            column = (columnEnd == std::string_view::npos ? NextNul(all, column) : columnEnd) + 1;
+        }
+    }
+    // The first NUL from the place on, or the end of the text: columns are short, so a plain
+    // sixteen-at-a-time loop beats a library call.
+    static std::size_t NextNul(std::string_view text, std::size_t from) {
+        const char* p = text.data() + from;
+        const char* const end = text.data() + text.size();
+#ifdef __SSE2__
+        for (; end - p >= 16; p += 16)
+            if (const int mask = _mm_movemask_epi8(_mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)),
+                                                                  _mm_setzero_si128())))
+                return static_cast<std::size_t>(p - text.data()) + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+#endif
+        for (; p < end && *p != '\0'; ++p) {
+        }
+        return static_cast<std::size_t>(p - text.data());
+    }
     static std::size_t Offset(std::string_view text, const void* at) {
         return static_cast<std::size_t>(static_cast<const char*>(at) - text.data());
     }
-    // The column of the program's text (from `start` to `end`) that holds the key piece at `at`,
-    // against the whole pattern: the pieces at the ends where the pattern has no star, the others
-    // in order between them, each at its leftmost place after the one before (a later place leaves
+    // The column of the program's text (from `start` to `end`) that begins at `at` with the first
+    // piece (for a pattern that the column must begin with), or else holds the key piece there,
+    // against the whole pattern: the pieces at the ends where the pattern has no star, the others in
+    // order between them, each at its leftmost place after the one before (a later place leaves
     // less room to the ones after it). Where the column begins and ends is looked for only when the
     // pattern needs it, as a column can be long. Else false and where the column ends.
     bool ColumnMatches(std::string_view text, std::size_t at, std::size_t start, std::size_t end,
@@ -286,28 +330,17 @@ private:
             return columnEnd;
         };
         std::size_t from = at, first = 0, last = pieces_.size();
-        if (anchoredStart_ && key_ == 0) {
-            // The scan found the first piece at its leftmost place in the column: at the column's
-            // beginning when the column begins with it.
-            if (at != start && text[at - 1] != '\0') {
-                endOfColumn();
-                return false;
-            }
-        } else if (anchoredStart_ || key_ != 0) {
+        if (anchoredStart_) {
+            // `at` is the column's beginning, and the first piece stands there.
+            from += pieces_.front().tokens.size();
+            if (!hasStar_) return from == endOfColumn();
+            first = 1;
+        } else if (key_ != 0) {
             const void* nul = memrchr(text.data() + start, '\0', at - start);
             from = nul ? Offset(text, nul) + 1 : start;
         } else if (!anchoredEnd_ || pieces_.size() > 1) {
             // The key is the first piece, and the scan found it at its leftmost place in the column.
-            from = at + pieces_.front().tokens.size();
-            first = 1;
-        }
-        if (anchoredStart_) {
-            if (!StandsAt(text, pieces_.front(), from, end)) {
-                endOfColumn();
-                return false;
-            }
             from += pieces_.front().tokens.size();
-            if (!hasStar_) return from == endOfColumn();
             first = 1;
         }
         std::size_t bound = end; // the column ends at the first NUL before it
