@@ -42,15 +42,11 @@ struct Installation {
     ShellState paths, customOnly;
 };
 
-std::string Enciphered(std::string_view text) {
-    std::string file;
-    for (std::size_t start = 0; start < text.size();) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string_view::npos) end = text.size();
-        file += test::BuildCrypt().EncryptDecrypt(text.substr(start, end - start), true) + "\r\n";
-        start = end + 1;
-    }
-    return file;
+// The lines of the text: a line end closes its line, so a last one opens no empty line after it.
+std::vector<std::string> Lines(std::string_view text) {
+    auto pieces = Pieces(text, '\n');
+    if (pieces.back().empty()) pieces.pop_back();
+    return {pieces.begin(), pieces.end()};
 }
 
 } // namespace
@@ -60,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto pieces = Pieces(AsText(data, size));
     const std::string customFile(pieces[0]);
     in.env.dir.Write("Custom.csv", customFile);
-    in.env.dir.Write("Frequencies.kfd", pieces.size() > 1 ? Enciphered(pieces[1]) : "");
+    in.env.dir.Write("Frequencies.kfd", pieces.size() > 1 ? test::EncipheredFile(Lines(pieces[1])) : "");
     in.env.dir.Write("DNA_Frequencies.kfd", pieces.size() > 2 ? std::string(pieces[2]) : "");
     in.Load(in.paths);
     EncyclopediaTable encyclopedia;

@@ -18,11 +18,12 @@ inline std::string_view AsText(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-// The pieces of the input between NUL bytes: one input feeds several arguments.
-inline std::vector<std::string_view> Pieces(std::string_view text) {
+// The pieces of the text between separators, the empty ones too. Between NUL bytes: one input
+// feeds several arguments.
+inline std::vector<std::string_view> Pieces(std::string_view text, char separator = '\0') {
     std::vector<std::string_view> pieces;
     for (std::size_t start = 0;;) {
-        const std::size_t end = text.find('\0', start);
+        const std::size_t end = text.find(separator, start);
         pieces.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
         if (end == std::string_view::npos) return pieces;
         start = end + 1;
