@@ -26,11 +26,12 @@ vx::MemorySlots QueuedProgram() {
 
 void BM_PrepareSend(benchmark::State& state) {
     const vx::MemorySlots queued = QueuedProgram();
+    const vx::GeneratorState idle;
     for (auto _ : state) {
         vx::MemorySlots memory = queued;
         memory.ClearSlot(2);
         memory.NewName = "  Blood Purifier 120 Minutes  ";
-        benchmark::DoNotOptimize(memory.PrepareSend());
+        benchmark::DoNotOptimize(memory.PrepareSend(idle));
         benchmark::DoNotOptimize(memory.SendQueue.data());
     }
 }
@@ -46,7 +47,7 @@ void BM_SendMemoryQueue(benchmark::State& state) {
     vx::MemorySlots memory = QueuedProgram();
     memory.ClearSlot(2);
     memory.NewName = "Blood Purifier 120 Minutes";
-    memory.PrepareSend();
+    memory.PrepareSend(generator);
     for (auto _ : state) vx::SendMemoryQueue(memory, link.exchange, generator, link.screen);
     if (link.simulator.Memory().slotPrograms[0].name != "Blood Purifier 120 Minutes")
         state.SkipWithError("the program was not stored");

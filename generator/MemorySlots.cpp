@@ -53,7 +53,8 @@ void MemorySlots::ClearSlot(int slot) {
     row = cmd::SlotDigits(slot);
 }
 
-bool MemorySlots::PrepareSend() {
+bool MemorySlots::PrepareSend(const GeneratorState& generator) {
+    if (generator.OperationRunning) return false;
     if (!NewName.empty()) {
         int free = 0;
         for (int s = 1; s <= static_cast<int>(SlotRows.size()) && s <= kSlotCount && !free; ++s)

@@ -53,9 +53,10 @@ struct MemorySlots {
     void ClearSlot(int slot);
 
     // The store button's queue work: with a name, stores into the first free slot (a row of
-    // exactly 3 characters); then builds the send queue. False when there is a name but no free
-    // slot: the button then does nothing at all.
-    bool PrepareSend();
+    // exactly 3 characters); then builds the send queue. False, with nothing changed, while another
+    // operation talks to the generator (the store could not go out; the name and the queues stay for
+    // a later press) or when there is a name but no free slot: the button then does nothing at all.
+    bool PrepareSend(const GeneratorState& generator);
 
     // What goes out for a send-queue row: FreqStrn for the placeholder ":w12=", else the row.
     std::string CommandFor(const std::string& row) const;

@@ -105,10 +105,7 @@ void MemorySlotWindow::List1_DblClick() {
 }
 
 void MemorySlotWindow::Image1_Click() {
-    // While another operation talks to the generator the store could not go out: the button does
-    // nothing at all, and the name and the queues stay for a later press.
-    if (generator_.OperationRunning) return;
-    if (!slots_.PrepareSend()) return; // a name but no free slot: nothing at all
+    if (!slots_.PrepareSend(generator_)) return; // another operation running, or no free slot
     Refresh();
     // The main window sends the queue and waits for the operator's OK before this returns.
     sendButton_->click();

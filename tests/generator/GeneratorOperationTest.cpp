@@ -33,7 +33,7 @@ struct Generator {
         store.StoreQueue = {":w09=0,", ":w07=0,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=", ":w13=180,"};
         store.FreqStrn = ":w12=57,";
         store.NewName = "Flu";
-        EXPECT_TRUE(store.PrepareSend());
+        EXPECT_TRUE(store.PrepareSend(rig.state));
     }
 
     void Run(Operation op) {

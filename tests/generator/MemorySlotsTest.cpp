@@ -12,6 +12,7 @@ using Rows = std::vector<std::string>;
 // A program as the transfer queues it for a model 2: two fields of 50 Hz and the end marker.
 const Rows kProgram = {":w09=0,", ":w07=0,", ":w08=0,", ":w10=2,", ":w11=0,2,", ":w12=", ":w13=180,"};
 constexpr const char* kFreqStrn = ":w12=57,9999999,";
+const GeneratorState kIdle; // no other operation talks to the generator
 
 // Twenty slot rows: the named ones as given, the others free.
 MemorySlots Window(const std::vector<std::pair<int, std::string>>& named = {}) {
@@ -94,7 +95,7 @@ TEST(MemorySlots, StoreButtonTakesTheFirstRowOfThreeCharacters) {
         const Rows clears = slots.ClearQueue;
         slots.NewName = c.name;
 
-        EXPECT_EQ(slots.PrepareSend(), c.sends) << c.label;
+        EXPECT_EQ(slots.PrepareSend(kIdle), c.sends) << c.label;
         if (!c.sends) {
             EXPECT_TRUE(slots.SendQueue.empty()) << c.label;
             EXPECT_EQ(slots.StoreQueue, kProgram) << c.label;
@@ -108,11 +109,33 @@ TEST(MemorySlots, StoreButtonTakesTheFirstRowOfThreeCharacters) {
     }
 }
 
+// The store could not go out while another operation talks to the generator: the press leaves the
+// name, the rows and the queues for a later press, which stores as usual.
+TEST(MemorySlots, StoreButtonDoesNothingWhileAnotherOperationTalksToTheGenerator) {
+    MemorySlots slots = Window({{2, "Old"}});
+    slots.ClearSlot(2);
+    slots.NewName = "Flu";
+    const MemorySlots before = slots;
+    GeneratorState generator;
+    generator.OperationRunning = true;
+
+    EXPECT_FALSE(slots.PrepareSend(generator));
+    EXPECT_EQ(slots.NewName, before.NewName);
+    EXPECT_EQ(slots.SlotRows, before.SlotRows);
+    EXPECT_EQ(slots.StoreQueue, before.StoreQueue);
+    EXPECT_EQ(slots.ClearQueue, before.ClearQueue);
+    EXPECT_TRUE(slots.SendQueue.empty());
+
+    generator.OperationRunning = false;
+    EXPECT_TRUE(slots.PrepareSend(generator));
+    EXPECT_EQ(slots.SlotRows[0], "01 Flu");
+}
+
 TEST(MemorySlots, SendQueueLeavesOutEmptyRows) {
     MemorySlots slots = Window();
     slots.StoreQueue.insert(slots.StoreQueue.begin() + 2, "");
     slots.ClearQueue = {"", ":n00="};
-    ASSERT_TRUE(slots.PrepareSend());
+    ASSERT_TRUE(slots.PrepareSend(kIdle));
     Rows expected = {":n00="};
     expected.insert(expected.end(), kProgram.begin(), kProgram.end());
     EXPECT_EQ(slots.SendQueue, expected);
@@ -121,7 +144,7 @@ TEST(MemorySlots, SendQueueLeavesOutEmptyRows) {
 TEST(MemorySlots, ClearQueuesEmptiesQueuesAndFrequencyCommandButNotRows) {
     MemorySlots slots = Window({{2, "Old"}});
     slots.ClearSlot(2);
-    ASSERT_TRUE(slots.PrepareSend());
+    ASSERT_TRUE(slots.PrepareSend(kIdle));
     slots.ClearQueues();
     EXPECT_TRUE(slots.StoreQueue.empty() && slots.ClearQueue.empty() && slots.SendQueue.empty());
     EXPECT_EQ(slots.FreqStrn, "");
@@ -137,7 +160,7 @@ TEST(MemorySlotsOnGenerator, ClearProgramAndStoreGoOutInThatOrder) {
     MemorySlots slots = Window({{2, "Old"}});
     slots.ClearSlot(2);
     slots.NewName = "Flu";
-    ASSERT_TRUE(slots.PrepareSend());
+    ASSERT_TRUE(slots.PrepareSend(rig.state));
 
     SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
 
@@ -198,7 +221,7 @@ TEST(MemorySlotsOnGenerator, ASilentGeneratorStillGetsEveryCommandAndTheMessage)
     rig.state.ReplyTimeout = 0.05f;
     MemorySlots slots = Window();
     slots.NewName = "X";
-    ASSERT_TRUE(slots.PrepareSend());
+    ASSERT_TRUE(slots.PrepareSend(rig.state));
     SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
 
     EXPECT_EQ(rig.Sim(0).Commands().size(), kProgram.size() + 2);
@@ -213,7 +236,7 @@ TEST(MemorySlotsOnGenerator, TheQueueGoesOutAsTheStoreButtonLeftIt) {
     ASSERT_TRUE(rig.Open(1));
     rig.state.PortIndex = 0;
     MemorySlots slots = Window();
-    ASSERT_TRUE(slots.PrepareSend());
+    ASSERT_TRUE(slots.PrepareSend(rig.state));
     rig.env.screen.onDoEvents = [&] { slots.ClearQueues(); };
     SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
 

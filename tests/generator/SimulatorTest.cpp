@@ -279,7 +279,7 @@ TEST(StrictSimulator, TheApplicationsOwnWorkRecordsNone) {
                     app.Slots.List1_DblClick(0);
                     app.Slots.NewName = "Zap";
                 }
-                ASSERT_TRUE(app.Slots.PrepareSend());
+                ASSERT_TRUE(app.Slots.PrepareSend(rig.state));
                 SendMemoryQueue(app.Slots, rig.exchange, rig.state, rig.env.screen);
             }
         }
