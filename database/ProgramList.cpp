@@ -139,7 +139,8 @@ public:
     }
 
     // Marks the programs of the table whose searched columns match, in one pass over their folded
-    // texts for the pattern as it stands and, for a wildcard pattern, one for its longest plain run.
+    // texts for the pattern as it stands and, for a wildcard pattern, one for its pieces (or, for
+    // the few patterns without pieces, for its longest plain run).
     void MarkMatches(const ProgramTable& programs, std::vector<char>& marked) const {
         const SearchTexts& texts = programs.FoldedTexts;
         for (const SearchTexts::Block& block : texts.Blocks()) {
