@@ -11,9 +11,7 @@
 
 #include "bench/SyntheticInstallation.h"
 #include "cipher/EncryptDecrypt.h"
-#include "database/DatabaseLoader.h"
 #include "database/LineFile.h"
-#include "shell/Clock.h"
 #include "shell/Paths.h"
 
 namespace {
@@ -44,18 +42,8 @@ Installation& TheInstallation() {
 }
 
 void BM_LoadDatabases(benchmark::State& st) {
-    Installation& inst = TheInstallation();
     bench::QuietScreen screen;
-    SystemClock clock;
-    ErrorLog log(inst.state.folders, clock, screen);
-    bench::SilentPlayer player;
-    Prompts prompts(inst.state.folders, player, log);
-    ProgramTable programs;
-    for (auto _ : st) {
-        LoadDatabases(programs, inst.state, {screen, log, prompts});
-        benchmark::DoNotOptimize(programs);
-    }
-    if (programs.ProgramCount() != kPrograms) st.SkipWithError("not every program was loaded");
+    bench::MeasureLoad(st, screen, TheInstallation().state, kPrograms);
     st.SetItemsProcessed(st.iterations() * kPrograms);
 }
 BENCHMARK(BM_LoadDatabases)->Unit(benchmark::kMillisecond);

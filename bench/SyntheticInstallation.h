@@ -93,19 +93,24 @@ inline SyntheticInstallation& TheSyntheticInstallation() {
     return installation;
 }
 
-// LoadDatabases of the installation, again and again, with the window system's turns on the screen.
-inline void MeasureLoad(benchmark::State& st, Screen& screen) {
-    SyntheticInstallation& inst = TheSyntheticInstallation();
+// LoadDatabases of an installation of the given number of programs, again and again, with the
+// window system's turns on the screen.
+inline void MeasureLoad(benchmark::State& st, Screen& screen, const ShellState& state, int programCount) {
     SystemClock clock;
-    ErrorLog log(inst.state.folders, clock, screen);
+    ErrorLog log(state.folders, clock, screen);
     SilentPlayer player;
-    Prompts prompts(inst.state.folders, player, log);
+    Prompts prompts(state.folders, player, log);
     ProgramTable programs;
     for (auto _ : st) {
-        LoadDatabases(programs, inst.state, {screen, log, prompts});
+        LoadDatabases(programs, state, {screen, log, prompts});
         benchmark::DoNotOptimize(programs);
     }
-    if (programs.ProgramCount() != kScalePrograms) st.SkipWithError("not every program was loaded");
+    if (programs.ProgramCount() != programCount) st.SkipWithError("not every program was loaded");
+}
+
+// The same on the synthetic installation.
+inline void MeasureLoad(benchmark::State& st, Screen& screen) {
+    MeasureLoad(st, screen, TheSyntheticInstallation().state, kScalePrograms);
 }
 
 } // namespace vx::bench
