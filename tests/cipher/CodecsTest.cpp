@@ -141,6 +141,39 @@ TEST(Codecs, Base64FindsAStrayCharacterAnywhere) {
         }
 }
 
+// Long runs of alphabet characters are decoded many at a time. Padding before such a run, and
+// padding, alphabet characters and blanks after it, give the bytes that the one-by-one decoding
+// gives, which a blank after every character forces.
+TEST(Codecs, Base64PaddingAroundLongRunsDecodesAsOneByOne) {
+    Bytes plain(48);
+    for (std::size_t k = 0; k < plain.size(); ++k) plain[k] = static_cast<std::uint8_t>(k * 53 + 7);
+    const std::string run = Base64EncodingB(plain); // 64 characters, no padding
+    const std::string blanks(12, ' ');
+    const auto cat = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& part : parts) all.insert(all.end(), part.begin(), part.end());
+        return all;
+    };
+    const Bytes f0{0x66, 0x00, 0x00}; // "Zg==" inside a text: its padding adds zero bits
+    const struct {
+        std::string text;
+        Bytes bytes;
+    } cases[] = {
+        {"Zg==" + run + blanks, cat({f0, plain})},
+        {"Zm8=" + run + "\r\n" + blanks, cat({B("fo"), Bytes{0x00}, plain})},
+        {"Zg== \t" + run + run + blanks, cat({f0, plain, plain})},
+        {run + "Zg==QUJD" + blanks, cat({plain, f0, B("ABC")})},
+        {"Zg==" + run + "Zg==" + blanks, cat({f0, plain, B("f")})},
+        {run + "Zg" + blanks + "==", cat({plain, B("f")})},
+    };
+    for (const auto& c : cases) {
+        std::string oneByOne;
+        for (const char ch : c.text) oneByOne += std::string{ch, ' '};
+        EXPECT_EQ(Base64DecodingB(c.text, true), c.bytes) << c.text;
+        EXPECT_EQ(Base64DecodingB(oneByOne, true), c.bytes) << oneByOne;
+    }
+}
+
 TEST(Codecs, HexDecoding) {
     struct Case {
         std::string text;

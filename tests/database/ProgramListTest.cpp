@@ -80,6 +80,8 @@ TEST(ProgramListRow, FixedColumns) {
     const Case cases[] = {
         {name45, 7, "", pad41 + "7   "},
         {name45, 1234, "", pad41 + "1234"},
+        {name45, 9999, "", pad41 + "9999"},
+        {name45, 10000, "", pad41 + "10k+"}, // the first count that four columns cannot hold
         {name45, 12345, "", pad41 + "10k+"},
         {"Cold", 3, "CAFL", "Cold" + std::string(37, ' ') + "3   *"},
         {"Cold", 3, "RRM", "Cold" + std::string(37, ' ') + "3   *"},
