@@ -1,13 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package as an operator gets it: built with CPack, checked by lintian,
 # desktop-file-validate and udevadm, unpacked into a temporary root and started through its
-# launcher by an ordinary user with an empty XDG data folder. Before that, the launcher's own
-# rules run against a stand-in program.
+# launcher by an ordinary user with an empty XDG data folder. The launcher's own rules are tried
+# by launcher-test.sh.
 #   tests/package/install-test.sh BUILD_DIR
 set -euo pipefail
 build="$(cd "$1" && pwd)"
-here="$(cd "$(dirname "$0")" && pwd)"
-launcher="$here/../../package/vorentix-launcher"
 
 work="$(mktemp -d)"
 udev_copy=""
@@ -23,51 +21,6 @@ fail() {
   exit 1
 }
 
-# --- The launcher, with a stand-in program that shows where it runs and what it sees there.
-fake="$work/fake-install"
-mkdir -p "$fake/bin" "$fake/Skins"
-: >"$fake/Frequencies.kfd"
-echo "shipped" >"$fake/Custom.csv"
-printf '#!/bin/sh\npwd\n' >"$fake/bin/vorentix"
-chmod +x "$fake/bin/vorentix"
-cp "$launcher" "$fake/bin/vorentix-launcher"
-
-run_fake() { # HOME XDG_DATA_HOME
-  env -i PATH=/usr/bin:/bin HOME="$1" XDG_DATA_HOME="$2" VORENTIX_INSTALL_DIR="$fake" \
-    sh "$fake/bin/vorentix-launcher"
-}
-
-home="$work/fake-home"
-mkdir -p "$home"
-# A relative XDG_DATA_HOME is ignored: the default folder under HOME serves.
-[ "$(run_fake "$home" "relative/data")" = "$home/.local/share/vorentix" ] || fail "relative XDG_DATA_HOME was used"
-user_dir="$home/.local/share/vorentix"
-[ -L "$user_dir/Frequencies.kfd" ] && [ -L "$user_dir/Skins" ] || fail "shared files not linked"
-[ ! -L "$user_dir/Custom.csv" ] && [ "$(cat "$user_dir/Custom.csv")" = "shipped" ] || fail "Custom.csv not copied"
-[ -f "$user_dir/New.txt" ] || fail "no first-start marker"
-[ ! -e "$user_dir/bin" ] || fail "the program folder was linked"
-
-# A later start: the user's own files stay, a shared file that is gone loses its link, a new one
-# gets its link, and the first-start marker is not made again.
-rm "$user_dir/New.txt"
-echo "mine" >"$user_dir/Custom.csv"
-rm "$user_dir/Skins" && echo "own skin" >"$user_dir/Skins"
-: >"$fake/Added.pdf"
-ln -s "$fake/Removed.pdf" "$user_dir/Removed.pdf"
-run_fake "$home" "" >/dev/null
-[ "$(cat "$user_dir/Custom.csv")" = "mine" ] || fail "the user's Custom.csv was replaced"
-[ "$(cat "$user_dir/Skins")" = "own skin" ] || fail "the user's own file was replaced"
-[ -L "$user_dir/Added.pdf" ] || fail "a new shared file got no link"
-[ ! -L "$user_dir/Removed.pdf" ] || fail "a link to a removed shared file stayed"
-[ ! -e "$user_dir/New.txt" ] || fail "the first-start marker was made again"
-
-# A data folder that is a link to somewhere else is refused, and nothing is written there.
-mkdir -p "$work/elsewhere" "$work/linked-data"
-ln -s "$work/elsewhere" "$work/linked-data/vorentix"
-if run_fake "$home" "$work/linked-data" >/dev/null 2>&1; then fail "a linked data folder was accepted"; fi
-[ -z "$(ls -A "$work/elsewhere")" ] || fail "files were written into a linked data folder"
-
-# --- The package.
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 deb="$(ls "$work"/package/vorentix_*.deb)"
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian reports errors"; }
