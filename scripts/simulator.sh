@@ -1,0 +1,35 @@
+# The start of the generator simulator for scripts/run, which sources this file (so does its test).
+
+# start_simulator LOG_DIR SIMULATOR [OPTION...]
+# Starts the simulator in the background, its output going to a new file in LOG_DIR, and waits for
+# its first line, the port entry (sim_wait_tenths tenths of a second, 100 by default). Sets sim_pid,
+# sim_log and sim_port. A simulator that ends, prints no port entry or does not print in time is
+# told on standard error with its output, stopped, and the function returns 1.
+start_simulator() {
+  local dir="$1" waited=0
+  shift
+  sim_pid=""
+  sim_port=""
+  # A file of this start alone: a log of an earlier run can never be read for this run's port.
+  sim_log="$(mktemp "$dir/simulator.XXXXXX.log")" || return 1
+  "$@" >"$sim_log" 2>&1 &
+  sim_pid=$!
+  # Only a whole line counts: read fails on one that is still being written.
+  until IFS= read -r sim_port <"$sim_log"; do
+    if ! kill -0 "$sim_pid" 2>/dev/null || ((++waited > ${sim_wait_tenths:-100})); then
+      sim_port=""
+      break
+    fi
+    sleep 0.1
+  done
+  if [[ $sim_port == [0-9]*=/* ]] && kill -0 "$sim_pid" 2>/dev/null; then
+    return 0
+  fi
+  kill "$sim_pid" 2>/dev/null || true
+  sim_pid=""
+  {
+    echo "The generator simulator did not start ($*); its output:"
+    cat "$sim_log"
+  } >&2
+  return 1
+}
