@@ -64,9 +64,14 @@ void DatabaseLines::ReadAhead() {
         try {
             while (batch->raw.size() < kBatchLines && !file_.AtEnd()) {
                 batch->raw.emplace_back();
-                file_.ReadLine(batch->raw.back());
+                if (!file_.ReadLine(batch->raw.back())) {
+                    // A format error, whatever it holds; nothing after it is read.
+                    batch->tooLong = std::move(batch->raw.back());
+                    batch->raw.pop_back();
+                    break;
+                }
             }
-            fileEnded_ = batch->raw.size() < kBatchLines;
+            fileEnded_ = batch->tooLong || batch->raw.size() < kBatchLines;
         } catch (const RunTimeError&) {
             batch->readError = std::current_exception();
             fileEnded_ = true;
@@ -129,7 +134,7 @@ void DatabaseLines::Work() {
 bool DatabaseLines::AtEnd() {
     while (!batches_.empty()) {
         Batch& front = *batches_.front();
-        if (front.taken < front.raw.size()) return false;
+        if (front.taken < front.size()) return false;
         if (front.readError) {
             const std::exception_ptr error = front.readError;
             front.readError = nullptr;
@@ -145,6 +150,13 @@ bool DatabaseLines::AtEnd() {
 DatabaseLine DatabaseLines::Take() {
     ReadAhead();
     Batch& front = *batches_.front();
+    if (front.taken == front.raw.size()) {
+        ++front.taken;
+        DatabaseLine line;
+        line.kind = DatabaseLine::Kind::FormatError;
+        line.Text = std::move(*front.tooLong);
+        return line;
+    }
     {
         std::unique_lock lock(mutex_);
         doneCv_.wait(lock, [&front] { return front.done; });

@@ -60,9 +60,11 @@ private:
         std::vector<std::string> raw;
         std::vector<DatabaseLine> lines;
         std::size_t taken = 0;
+        std::optional<std::string> tooLong; // a line after the raw lines, longer than LineFile holds
         std::exception_ptr readError; // the file failed after the raw lines
         std::exception_ptr workError;
         bool done = false;
+        std::size_t size() const { return raw.size() + (tooLong ? 1 : 0); }
     };
 
     void ReadAhead();

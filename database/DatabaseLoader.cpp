@@ -1,7 +1,9 @@
 #include "database/DatabaseLoader.h"
 
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 
 #include "database/DatabaseLines.h"
 #include "database/LineFile.h"
@@ -41,25 +43,41 @@ constexpr std::array<Database, 5> kDatabases{{
 
 enum class FileEnd { Read, Cancelled };
 
+bool IsPresent(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::exists(std::filesystem::status(path, ec));
+}
+
 class Loader {
 public:
     Loader(ProgramTable& programs, const DatabaseLoadServices& services) : programs_(programs), s_(services) {}
 
-    // Reads one database into the table. A run-time error of the file or the cipher ends this
-    // database only: the loader gives it no message, as the next database may well be sound.
+    // Reads one database into the table. A path that names no regular file is left unread, with a
+    // log line. A run-time error of the file or the cipher ends this database only, with a log
+    // line and no message, as the next database may well be sound.
     FileEnd Read(const Database& db, const std::string& path) {
+        std::optional<LineFile> file;
         try {
-            LineFile file(path);
-            return ReadLines(db, path, file);
-        } catch (const RunTimeError&) {
+            file.emplace(path);
+        } catch (const RunTimeError& error) {
+            // A main database that is not there has its two notes already.
+            if (error.Number() == kPathFileAccessError) s_.log.LogError(PathText(path), error.Source(), error.Description());
+            return FileEnd::Read;
+        }
+        long linesTaken = 0;
+        try {
+            return ReadLines(db, path, *file, linesTaken);
+        } catch (const RunTimeError& error) {
+            s_.log.LogError(PathText(path) + " has error on line " + std::to_string(linesTaken + 1), error.Source(),
+                            error.Description());
             return FileEnd::Read;
         }
     }
 
 private:
-    FileEnd ReadLines(const Database& db, const std::string& path, LineFile& file) {
+    // lineNumber: the lines taken so far; an error raised here is about the next one.
+    FileEnd ReadLines(const Database& db, const std::string& path, LineFile& file, long& lineNumber) {
         DatabaseLines lines(file, db.enciphered, db.rangeLines);
-        long lineNumber = 0;
         while (!lines.AtEnd()) {
             if (db.enciphered && s_.screen.ReplySlot(kSplash) == "Exit") {
                 // The logo click, and the way to end a load early: the workers stop first.
@@ -72,9 +90,9 @@ private:
                 return FileEnd::Cancelled;
             }
             DatabaseLine line = lines.Take();
-            ++lineNumber;
             using Kind = DatabaseLine::Kind;
             if (line.kind == Kind::Unreadable) throw std::move(*line.Error);
+            ++lineNumber;
             if (line.kind == Kind::Empty || line.kind == Kind::Skipped) continue;
 
             if (programs_.ProgramCount() % kCountStep == 0) {
@@ -124,7 +142,9 @@ void LoadOnce(ProgramTable& Programs, const ShellState& paths, const DatabaseLoa
     Loader loader(Programs, services);
     for (const Database& db : kDatabases) {
         const std::string& path = paths.*db.path;
-        if (db.optional && !Exists(path, services.log)) continue;
+        // Something there that is no file (a folder, a FIFO) is not skipped as missing: the reader
+        // refuses it with a log line.
+        if (db.optional && !Exists(path, services.log) && !IsPresent(path)) continue;
         screen.SetStatusLine(kSplash, 0, db.statusText);
         screen.DoEvents();
         if (loader.Read(db, path) == FileEnd::Cancelled) return;

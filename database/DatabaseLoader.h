@@ -20,8 +20,10 @@ struct DatabaseLoadServices {
 // bounded number of lines ahead on worker threads; the table, the screen and the log are touched
 // by the calling thread alone, line by line in file order. "Exit" in Splash's reply slot stops the
 // load before the next enciphered line, workers first. A line without exactly 7 separating
-// commas ends the reading of its file with a log line, a prompt and a message box; a file that
-// cannot be opened, read or deciphered ends quietly; either way the next database is read. A call
+// commas, or longer than any program line, ends the reading of its file with a log line, a prompt
+// and a message box; a line that cannot be read or deciphered ends it with a log line alone; a
+// path that names no regular file is not read, with a log line; a file that cannot be opened is
+// passed over quietly; in every case the next database is read. A call
 // made while a load is under way (from one of its window-system turns) returns at once and has
 // that load start over when it returns, so the table ends up holding the files as they are then.
 void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services);

@@ -1,5 +1,9 @@
 #include "database/LineFile.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
 
 #include "shell/Paths.h"
@@ -11,10 +15,28 @@ namespace {
 constexpr int kFileNotFound = 53;
 constexpr int kDeviceIoError = 57;
 constexpr std::size_t kBlockSize = 64 * 1024;
+
+// A FIFO would hold the open until a writer comes, and a device can give endless lines: the file
+// is opened without waiting and looked at before anything is read.
+std::FILE* OpenRegularFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + PathText(path));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        throw RunTimeError(kPathFileAccessError, "LineFile", "Path/File access error: " + PathText(path) +
+                                                                 " is not a regular file");
+    }
+    std::FILE* file = ::fdopen(fd, "rb");
+    if (!file) {
+        ::close(fd);
+        throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + PathText(path));
+    }
+    return file;
+}
 } // namespace
 
-LineFile::LineFile(const std::string& path) : file_(std::fopen(path.c_str(), "rb")), path_(path) {
-    if (!file_) throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + PathText(path));
+LineFile::LineFile(const std::string& path) : file_(OpenRegularFile(path)), path_(path) {
     std::setvbuf(file_.get(), nullptr, _IONBF, 0); // the blocks are our buffer
     block_.resize(kBlockSize);
 }
@@ -36,21 +58,26 @@ std::string LineFile::ReadLine() {
     return line;
 }
 
-void LineFile::ReadLine(std::string& line) {
+bool LineFile::ReadLine(std::string& line) {
     line.clear();
     while (pos_ < end_ || Refill()) {
         const char* start = block_.data() + pos_;
         const auto* cr = static_cast<const char*>(std::memchr(start, '\r', end_ - pos_));
-        if (!cr) {
-            line.append(start, end_ - pos_);
-            pos_ = end_;
-            continue;
+        const std::size_t length = cr ? static_cast<std::size_t>(cr - start) : end_ - pos_;
+        if (length > kLongestLine - line.size()) {
+            const std::size_t room = kLongestLine - line.size();
+            line.append(start, room);
+            pos_ += room;
+            return false;
         }
-        line.append(start, static_cast<std::size_t>(cr - start));
-        pos_ += static_cast<std::size_t>(cr - start) + 1;
+        line.append(start, length);
+        pos_ += length;
+        if (!cr) continue;
+        ++pos_;
         if ((pos_ < end_ || Refill()) && block_[pos_] == '\n') ++pos_;
-        return;
+        return true;
     }
+    return true;
 }
 
 } // namespace vx

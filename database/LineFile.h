@@ -1,6 +1,7 @@
 #pragma once
 // A text file read one line at a time, as the database files are: a line ends at CR LF or at a
-// lone CR, and a lone LF stays part of the line. The file is read in blocks, never whole.
+// lone CR, and a lone LF stays part of the line. The file is read in blocks, never whole, and no
+// line is held longer than kLongestLine.
 
 #include <cstdio>
 #include <memory>
@@ -9,18 +10,31 @@
 
 namespace vx {
 
+// The error of a path that names no regular file (a folder, a FIFO, a device).
+inline constexpr int kPathFileAccessError = 75;
+
 class LineFile {
 public:
-    // Opens the file for reading; a file that cannot be opened raises run-time error 53.
+    // Far above any line a real database holds. The longest program line is one of 1000
+    // frequencies in under 65535 characters (the most the program editor takes) beside a name and
+    // texts of some hundred characters; even eight fields that long make half a MiB, and
+    // enciphered, with the 52 bytes of its package and Base64's 4 for 3, under 0.7 MiB.
+    static constexpr std::size_t kLongestLine = std::size_t{4} << 20;
+
+    // Opens the file for reading; a file that cannot be opened raises run-time error 53, a path
+    // that names no regular file kPathFileAccessError. Opening never waits (for a FIFO's writer).
     explicit LineFile(const std::string& path);
 
     // True once every line has been read; an empty file has no line at all. A failed read raises
     // run-time error 57.
     bool AtEnd();
-    // The next line without its ending; a failed read raises run-time error 57.
+    // The next line without its ending; a failed read raises run-time error 57. A line longer than
+    // kLongestLine comes in pieces of that length.
     std::string ReadLine();
-    // The same into the caller's text, which keeps its storage from line to line.
-    void ReadLine(std::string& line);
+    // The same into the caller's text, which keeps its storage from line to line. False when the
+    // line is longer than kLongestLine: the text holds its first kLongestLine characters, and the
+    // next read goes on in the middle of the line.
+    bool ReadLine(std::string& line);
     void Close() {
         file_.reset();
         pos_ = end_ = 0;

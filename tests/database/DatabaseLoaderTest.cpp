@@ -1,14 +1,17 @@
 #include "database/DatabaseLoader.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <functional>
 
+#include "database/LineFile.h"
 #include "shell/Paths.h"
 #include "shell/Prompts.h"
 #include "support/EncipheredLines.h"
+#include "support/ErrorCapture.h"
 #include "support/Recorders.h"
 #include "support/TempErrorLog.h"
 
@@ -192,19 +195,101 @@ TEST_F(DatabaseLoaderTest, TheWindowStaysHiddenAfterAFormatErrorWhileTheRestIsRe
     EXPECT_EQ(Names(), std::vector<std::string>{"M1"});
 }
 
-TEST_F(DatabaseLoaderTest, ALineThatCannotBeDecipheredEndsItsDatabaseQuietly) {
+// The screen stays quiet, as the next database may well be sound; the log names file, line and error.
+TEST_F(DatabaseLoaderTest, ALineThatCannotBeDecipheredEndsItsDatabaseWithALogLineOnly) {
     std::string main = EncipheredFile({"M1,CAFL,3,d,100,n,s,"});
     std::string bad = test::BuildCrypt().EncryptDecrypt("M2,CAFL,3,d,100,n,s,", true);
     bad[bad.size() / 2] = bad[bad.size() / 2] == 'A' ? 'B' : 'A'; // the tag no longer fits
-    main += bad + "\r\n" + EncipheredFile({"M3,CAFL,3,d,100,n,s,"});
+    main += "\r\n" + bad + "\r\n" + EncipheredFile({"M3,CAFL,3,d,100,n,s,"});
     env.dir.Write("Frequencies.kfd", main);
     env.dir.Write("DNA_Frequencies.kfd", "not a cipher line\r\n");
     env.dir.Write("MW_Frequencies.kfd", EncipheredFile({"Mw1,MWE,3,d,M3000,,,"}));
     Load();
     EXPECT_EQ(Names(), (std::vector<std::string>{"M1", "Mw1"}));
     EXPECT_TRUE(screen.systemBoxes.empty());
-    EXPECT_TRUE(env.Lines().empty());
     EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
+    const struct {
+        std::string path, line;
+        long number;
+    } damaged[] = {{paths.MainDbPath, bad, 3}, {paths.DnaDbPath, "not a cipher line", 1}};
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), std::size(damaged));
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const auto error = test::CaptureError([&] { test::BuildCrypt().EncryptDecrypt(damaged[k].line, false); });
+        ASSERT_TRUE(error);
+        const std::string expected = "Error in " + damaged[k].path + " has error on line " +
+                                     std::to_string(damaged[k].number) + "  " + error->Source() + ", " +
+                                     error->Description() + "  ";
+        EXPECT_EQ(lines[k].rfind(expected, 0), 0u) << lines[k];
+    }
+}
+
+// A line longer than any program line (a file of one endless line) is a format error, shown cut,
+// and the next database is read. A long program line short of that bound is read.
+TEST_F(DatabaseLoaderTest, ALineLongerThanAnyProgramIsAFormatError) {
+    const std::string longDescription(600'000, 'd');
+    env.dir.Write("Frequencies.kfd", EncipheredFile({"M1,CAFL,3," + longDescription + ",100,n,s,"}) +
+                                         std::string(2 * LineFile::kLongestLine, 'A'));
+    env.dir.Write("DNA_Frequencies.kfd", EncipheredFile({"D1,DNA,3,d,1,,,"}));
+    Load();
+    EXPECT_EQ(Names(), (std::vector<std::string>{"M1", "D1"}));
+    EXPECT_EQ(programs.Program(1).Description(), longDescription);
+    const std::string text = paths.MainDbPath + " has error on line 2 : " + std::string(300, 'A') + "...";
+    ASSERT_EQ(screen.systemBoxes.size(), 1u);
+    EXPECT_EQ(screen.systemBoxes[0].text, text);
+    EXPECT_EQ(screen.systemBoxes[0].title, "Error in Database");
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Error in " + text + ". Aborting.  , ", 0), 0u) << lines[0].substr(0, 400);
+    EXPECT_EQ(player.started, std::vector<std::string>{JoinPath(env.folders.SoundsDir, "DatabaseError.mp3")});
+}
+
+// A folder, a device or a FIFO where a database belongs is never read (a FIFO would hold the load
+// for good, a device give endless lines): it is skipped with a log line, and the others are read.
+TEST_F(DatabaseLoaderTest, APathThatIsNoFileIsSkippedWithALogLine) {
+    const std::string here = env.dir.Path();
+    const struct {
+        std::string name;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"Frequencies.kfd", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"Frequencies.kfd", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }},
+        {"DNA_Frequencies.kfd", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
+        {"Custom.csv", [](const std::string& p) { std::filesystem::create_directory(p); }},
+    };
+    const struct {
+        std::string name, bytes, program;
+    } files[] = {
+        {"Custom.csv", "C1,CUST,3,d,1,,,\r\n", "C1"},
+        {"Frequencies.kfd", EncipheredFile({"M1,CAFL,3,d,1,,,"}), "M1"},
+        {"DNA_Frequencies.kfd", EncipheredFile({"D1,DNA,3,d,1,,,"}), "D1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> expected;
+        for (const auto& file : files) {
+            std::filesystem::remove_all(JoinPath(here, file.name));
+            if (file.name == c.name) {
+                c.make(JoinPath(here, file.name));
+            } else {
+                env.dir.Write(file.name, file.bytes);
+                expected.push_back(file.program);
+            }
+        }
+        std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
+        Load();
+        EXPECT_EQ(Names(), expected);
+        EXPECT_TRUE(screen.systemBoxes.empty());
+        const std::string path = JoinPath(here, c.name);
+        const auto lines = env.Lines();
+        // A main database that is no file is not found, as before: its two notes come first.
+        ASSERT_EQ(lines.size(), path == paths.MainDbPath ? 3u : 1u);
+        EXPECT_EQ(lines.back().rfind("Error in " + path + "  LineFile, Path/File access error: " + path +
+                                         " is not a regular file  ",
+                                     0),
+                  0u)
+            << lines.back();
+    }
 }
 
 TEST_F(DatabaseLoaderTest, ExitInTheReplySlotStopsBeforeTheNextEncipheredLine) {
@@ -320,6 +405,9 @@ TEST_F(DatabaseLoaderTest, LargeFilesEndAtTheRightLineAndAStopEndsTheLoad) {
     EXPECT_EQ(Names(), expected);
     ASSERT_EQ(screen.systemBoxes.size(), 1u);
     EXPECT_EQ(screen.systemBoxes[0].text, paths.MainDbPath + " has error on line 778 : Bad,line");
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[1].rfind("Error in " + paths.DnaDbPath + " has error on line 500  ", 0), 0u) << lines[1];
 
     // a click while the 701st program of the main database is read: that program is still stored
     env.dir.Write("Frequencies.kfd", EncipheredFile(ProgramLines("M", 1000)));

@@ -1,7 +1,11 @@
 #include "database/LineFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <vector>
 
 #include "shell/RunTimeError.h"
@@ -43,14 +47,48 @@ TEST(LineFile, LinesEndAtCrLfOrALoneCr) {
     for (const Case& c : cases) EXPECT_EQ(AllLines(dir.Write("f.txt", c.bytes)), c.lines);
 }
 
-TEST(LineFile, MissingFileAndFolderAreRunTimeErrors) {
+// What is not a regular file is refused before anything is read: a FIFO would hold the open
+// until a writer comes (one is held open here, so that an open that waits fails the test instead of
+// hanging it), a device gives endless lines.
+TEST(LineFile, AMissingFileAndWhatIsNoFileAreRunTimeErrors) {
     test::TempDir dir;
-    const auto missing = test::CaptureError([&] { LineFile file(dir.Path() + "/none.kfd"); });
-    ASSERT_TRUE(missing);
-    EXPECT_EQ(missing->Number(), 53);
-    const auto folder = test::CaptureError([&] { AllLines(dir.Path()); });
-    ASSERT_TRUE(folder);
-    EXPECT_EQ(folder->Number(), 57);
+    const std::string fifo = dir.Path() + "/fifo.kfd";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    std::filesystem::create_symlink("/dev/null", dir.Path() + "/null.kfd");
+    const struct {
+        std::string path;
+        int number;
+    } cases[] = {
+        {dir.Path() + "/none.kfd", 53},
+        {dir.Path(), kPathFileAccessError},
+        {fifo, kPathFileAccessError},
+        {dir.Path() + "/null.kfd", kPathFileAccessError},
+    };
+    for (const auto& c : cases) {
+        const auto error = test::CaptureError([&] { LineFile file(c.path); });
+        ASSERT_TRUE(error) << c.path;
+        EXPECT_EQ(error->Number(), c.number) << c.path;
+    }
+    ::close(writer);
+}
+
+// A line is held up to the longest that a database can hold; a longer one comes in pieces.
+TEST(LineFile, ALineLongerThanTheLongestComesInPieces) {
+    constexpr std::size_t longest = LineFile::kLongestLine;
+    test::TempDir dir;
+    const std::string path = dir.Write("f.kfd", "a\r\n" + std::string(longest, 'x') + "\r\n" +
+                                                    std::string(longest + 1, 'y') + "\r\nz");
+    LineFile file(path);
+    std::vector<std::pair<std::string, bool>> lines;
+    for (std::string line; !file.AtEnd();) {
+        const bool whole = file.ReadLine(line);
+        lines.emplace_back(line, whole);
+    }
+    const std::vector<std::pair<std::string, bool>> expected{
+        {"a", true}, {std::string(longest, 'x'), true}, {std::string(longest, 'y'), false}, {"y", true}, {"z", true}};
+    EXPECT_TRUE(lines == expected);
 }
 
 } // namespace
