@@ -185,6 +185,11 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
     // file holds (a program saved after the load read the file, a comment, the lines behind one
     // that the loader refused, the notes, search texts and seconds of lines written by hand), and
     // a rewrite from it would drop that for good. Only the deleted program's line goes.
+    // Both files are checked before anything is read or written: a link or a file the operator may
+    // not write in either place is refused with both left as they were.
+    AtomicFile backup(backupPath), custom(customPath);
+    custom.RaiseIfFailed(kSource);
+    backup.RaiseIfFailed(kSource);
     const FileBytes old = ReadFile(customPath);
     if (old.error != 0) RaiseFileError(kSource, customPath, old.error);
     const auto line =
@@ -198,8 +203,8 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
                        kept[line->next] == '\n';
     kept.erase(line->begin, (joins ? line->end : line->next) - line->begin);
 
-    WriteFileAtomically(kSource, backupPath, old.bytes);
-    WriteFileAtomically(kSource, customPath, kept);
+    WriteFileAtomically(kSource, backup, old.bytes);
+    WriteFileAtomically(kSource, custom, kept);
 }
 
 void mnuNewProgram_Click(const ProgramEditorServices& editor, const std::string& customDbPath) {

@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/Paths.h"
@@ -17,12 +18,50 @@ std::string FolderOf(const std::string& path) {
     return slash == 0 ? std::string(1, kPathSeparator) : path.substr(0, slash);
 }
 
+// A new file left behind by an interrupted write of this user. Nothing else under the new name is
+// ours to remove: a link there is someone's trap, another user's file is theirs.
+bool RemoveLeftover(const std::string& newPath) {
+    struct stat status {};
+    if (::lstat(newPath.c_str(), &status) != 0) return errno == ENOENT;
+    if (!S_ISREG(status.st_mode) || status.st_uid != ::geteuid()) return false;
+    return ::unlink(newPath.c_str()) == 0 || errno == ENOENT;
+}
+
 } // namespace
 
-AtomicFile::AtomicFile(std::string path) : path_(std::move(path)), newPath_(path_ + ".new") {
-    fd_ = ::open(newPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0) error_ = errno;
-    made_ = fd_ >= 0;
+AtomicFile::AtomicFile(std::string path, FileCalls calls)
+    : path_(std::move(path)), newPath_(path_ + ".new"), calls_(calls) {
+    Create();
+}
+
+void AtomicFile::Create() {
+    struct stat old {};
+    const bool replaces = ::lstat(path_.c_str(), &old) == 0;
+    if (!replaces && errno != ENOENT) return Fail(errno);
+    if (replaces) {
+        if (S_ISLNK(old.st_mode)) return Fail(ELOOP);
+        if (S_ISDIR(old.st_mode)) return Fail(EISDIR);
+        if (!S_ISREG(old.st_mode)) return Fail(EINVAL);
+        // The rename needs only the folder: a file the operator may not write would be replaced all
+        // the same. The kernel says whether it may be written; opening it changes nothing in it.
+        const int probe = ::open(path_.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (probe < 0) return Fail(errno);
+        ::close(probe);
+    }
+
+    // Made afresh, never opened as found: whatever stands under the new name is not written through.
+    const auto create = [&] {
+        return ::open(newPath_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, replaces ? 0600 : 0666);
+    };
+    fd_ = create();
+    if (fd_ < 0 && errno == EEXIST) {
+        if (!RemoveLeftover(newPath_)) return Fail(EEXIST);
+        fd_ = create();
+    }
+    if (fd_ < 0) return Fail(errno);
+    made_ = true;
+    // Exactly the old mode, whatever the umask: a file kept private stays private.
+    if (replaces && ::fchmod(fd_, old.st_mode & 0777) != 0) Fail(errno);
 }
 
 AtomicFile::~AtomicFile() {
@@ -36,7 +75,7 @@ void AtomicFile::Fail(int error) {
 
 void AtomicFile::Write(std::string_view bytes) {
     while (Good() && !bytes.empty()) {
-        const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+        const ssize_t written = calls_.Write(fd_, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno != EINTR) Fail(errno);
             continue;
@@ -50,10 +89,10 @@ bool AtomicFile::Commit() {
     if (!Good()) return false;
     // The content reaches the disk before the name does: a rename that a power cut keeps must
     // not point at blocks that were never written.
-    if (::fsync(fd_) != 0) Fail(errno);
+    if (calls_.Fsync(fd_) != 0) Fail(errno);
     const int fd = fd_;
     fd_ = -1;
-    if (::close(fd) != 0) Fail(errno);
+    if (calls_.Close(fd) != 0) Fail(errno);
     if (!Good()) return false;
     if (::rename(newPath_.c_str(), path_.c_str()) != 0) {
         Fail(errno);
@@ -70,16 +109,28 @@ bool AtomicFile::Commit() {
     return true;
 }
 
+void AtomicFile::RaiseIfFailed(const char* source) const {
+    if (Good()) return;
+    // Only the new name can be taken already.
+    RaiseFileError(source, error_ == EEXIST ? newPath_ : path_, error_);
+}
+
 void WriteFileAtomically(const char* source, const std::string& path, std::string_view bytes) {
     AtomicFile file(path);
+    WriteFileAtomically(source, file, bytes);
+}
+
+void WriteFileAtomically(const char* source, AtomicFile& file, std::string_view bytes) {
     file.Write(bytes);
-    if (!file.Commit()) RaiseFileError(source, path, file.Error());
+    if (!file.Commit()) file.RaiseIfFailed(source);
 }
 
 void RaiseFileError(const char* source, const std::string& path, int error) {
     if (error == ENOSPC) throw RunTimeError(61, source, "Disk full: " + PathText(path));
     if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + PathText(path));
-    throw RunTimeError(75, source, "Path/File access error: " + PathText(path) + " (" + std::strerror(error) + ")");
+    // A file is refused as ELOOP when a link stands in its place (the library's text speaks of loops).
+    const std::string reason = error == ELOOP ? "Is a link, which is not written through" : std::strerror(error);
+    throw RunTimeError(75, source, "Path/File access error: " + PathText(path) + " (" + reason + ")");
 }
 
 } // namespace vx
