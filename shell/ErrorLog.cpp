@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <locale>
 #include <mutex>
 #include <sstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/Files.h"
 #include "shell/Paths.h"
@@ -46,6 +50,37 @@ std::locale SystemTimeLocale() {
     return cached;
 }
 
+enum class Appended { Yes, No, FolderRefused };
+
+// Data must be a folder of the user who runs the program, not a link to one nor someone else's:
+// the log would land wherever they pointed it. The log itself is only ever appended to, never
+// through a link, and only when it is a plain file.
+Appended AppendInFolder(int folder, std::string_view record) {
+    struct stat status {};
+    if (::fstat(folder, &status) != 0) return Appended::No;
+    if (S_ISLNK(status.st_mode) || (S_ISDIR(status.st_mode) && status.st_uid != ::geteuid()))
+        return Appended::FolderRefused;
+    const int log = ::openat(folder, "Error.log",
+                             O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
+    if (log < 0) return Appended::No;
+    bool good = ::fstat(log, &status) == 0 && S_ISREG(status.st_mode);
+    while (good && !record.empty()) {
+        const ssize_t written = ::write(log, record.data(), record.size());
+        if (written > 0) record.remove_prefix(static_cast<std::size_t>(written));
+        else good = written < 0 && errno == EINTR;
+    }
+    return ::close(log) == 0 && good ? Appended::Yes : Appended::No;
+}
+
+Appended AppendToLog(const std::string& dataDir, std::string_view record) {
+    // The folder itself, not what a link there points to.
+    const int folder = ::open(dataDir.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (folder < 0) return Appended::No;
+    const Appended appended = AppendInFolder(folder, record);
+    ::close(folder);
+    return appended;
+}
+
 } // namespace
 
 std::string GeneralDateText(const std::tm& when) {
@@ -69,15 +104,18 @@ std::string ErrorLog::FormatLine(const std::string& tag, const std::string& firs
 
 void ErrorLog::LogError(const std::string& tag, const std::string& first, const std::string& second) {
     const std::string line = FormatLine(tag, first, second);
-    const std::string path = JoinPath(folders_.DataDir, "Error.log");
-    bool written = false;
-    if (std::FILE* f = std::fopen(path.c_str(), "ab")) {
-        const std::string record = line + "\r\n";
-        written = std::fwrite(record.data(), 1, record.size(), f) == record.size();
-        written = (std::fclose(f) == 0) && written;
-    }
-    if (written && ReturnToAppDir(folders_)) {
+    const Appended appended = AppendToLog(folders_.DataDir, line + "\r\n");
+    if (appended == Appended::Yes && ReturnToAppDir(folders_)) {
         silenced_ = false;
+        return;
+    }
+    if (appended == Appended::FolderRefused) {
+        // The folder stays what it is for the rest of the session: one box says so.
+        if (refusalTold_) return;
+        refusalTold_ = true;
+        screen_.SystemMessageBox(line + "\r\n\r\nThe error log is not written: " + PathText(folders_.DataDir) +
+                                     " is a link or a folder of another user.",
+                                 "Vorentix");
         return;
     }
     // A log that cannot be written fails for every line that follows (a Data folder that cannot be

@@ -18,6 +18,8 @@ public:
     // write the current folder is AppDir again; when the log cannot be written the line is shown
     // in the system message box instead and the current folder is left as it was. After such a
     // box, lines that cannot be written are dropped without one, until a line is written again.
+    // Nothing is written when DataDir is a link or a folder of another user: the first line of the
+    // session then goes to the box with a word on why, the others are dropped.
     void LogError(const std::string& tag, const std::string& first, const std::string& second);
 
     // A note that is not a run-time error: the text as tag, both texts empty.
@@ -31,6 +33,7 @@ private:
     Clock& clock_;
     Screen& screen_;
     bool silenced_ = false; // a failed line has been shown and none written since
+    bool refusalTold_ = false; // the operator knows that DataDir is not the program's to write
 };
 
 // The general date form: the locale's short date, a blank and its long time; the time is left

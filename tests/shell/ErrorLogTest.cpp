@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <unistd.h>
 
 #include "support/TempErrorLog.h"
 
@@ -59,6 +60,9 @@ TEST(ErrorLog, AppendsOneCrLfLinePerEntry) {
               "Error in OpenPort  Vorentix, Port already open  01/15/24 14:30:00\r\n"
               "Error in failed handshake.  ,   01/15/24 14:30:00\r\n"
               "Error in StartPlay /a/\xB5.mp3  ,   01/16/24\r\n"); // midnight: the date alone
+    // The log names files and failures: for the operator's eyes only.
+    EXPECT_EQ(fs::status(JoinPath(rig.folders.DataDir, "Error.log")).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_TRUE(rig.screen.systemBoxes.empty());
 }
 
@@ -107,6 +111,63 @@ TEST(ErrorLog, ALineThatCannotBeWrittenGoesToTheSystemMessageBox) {
     rig.log.LogNote("and again");
     ASSERT_EQ(rig.screen.systemBoxes.size(), 2u);
     EXPECT_EQ(rig.screen.systemBoxes[1].text, "Error in lost again  ,   01/15/24 14:30:00");
+}
+
+// Data must be a folder of the user who runs the program and the log a plain file in it: nothing is
+// written through a link. A Data folder that is not the program's is named once in the session.
+TEST(ErrorLog, WritesNoLineThroughALink) {
+    const ScopedLocaleEnv c("C");
+    const std::string line = "Error in note  ,   01/15/24 14:30:00";
+    const struct {
+        const char* label;
+        bool dataLinked; // else Error.log is the link
+        std::string box;
+    } cases[] = {
+        {"Data is a link", true, "\r\n\r\nThe error log is not written: %DATA% is a link or a folder of another user."},
+        {"Error.log is a link", false, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        TempErrorLog rig;
+        const std::string target = rig.dir.Write(c.dataLinked ? "Elsewhere/kept" : "private", "kept");
+        if (c.dataLinked) {
+            fs::remove(rig.folders.DataDir);
+            fs::create_directory_symlink(fs::path(target).parent_path(), rig.folders.DataDir);
+        } else {
+            fs::create_symlink(target, JoinPath(rig.folders.DataDir, "Error.log"));
+        }
+        rig.log.LogNote("note");
+        rig.log.LogNote("note");
+        EXPECT_EQ(rig.dir.Read(c.dataLinked ? "Elsewhere/kept" : "private"), "kept");
+        EXPECT_FALSE(fs::exists(JoinPath(rig.dir.Path(), "Elsewhere/Error.log")));
+        std::string box = c.box;
+        if (!box.empty()) box.replace(box.find("%DATA%"), 6, rig.folders.DataDir);
+        ASSERT_EQ(rig.screen.systemBoxes.size(), 1u);
+        EXPECT_EQ(rig.screen.systemBoxes[0].text, line + box);
+        if (!c.dataLinked) continue;
+
+        // Once in the session, even when a line was written meanwhile.
+        fs::remove(rig.folders.DataDir);
+        fs::create_directory(rig.folders.DataDir);
+        rig.log.LogNote("note");
+        fs::rename(rig.folders.DataDir, JoinPath(rig.dir.Path(), "Written"));
+        fs::create_directory_symlink(fs::path(target).parent_path(), rig.folders.DataDir);
+        rig.log.LogNote("note");
+        EXPECT_EQ(rig.dir.Read("Written/Error.log"), line + "\r\n");
+        EXPECT_EQ(rig.screen.systemBoxes.size(), 1u);
+    }
+}
+
+// Only root can give the Data folder to another user, and root could write into it.
+TEST(ErrorLog, WritesNoLineIntoAFolderOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
+    const ScopedLocaleEnv c("C");
+    TempErrorLog rig;
+    ASSERT_EQ(::chown(rig.folders.DataDir.c_str(), 65534, 65534), 0);
+    rig.log.LogNote("note");
+    EXPECT_FALSE(fs::exists(JoinPath(rig.folders.DataDir, "Error.log")));
+    ASSERT_EQ(rig.screen.systemBoxes.size(), 1u);
+    EXPECT_NE(rig.screen.systemBoxes[0].text.find("is a link or a folder of another user."), std::string::npos);
 }
 
 } // namespace
