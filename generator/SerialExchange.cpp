@@ -9,8 +9,21 @@ std::string SerialExchange::SendCommand(int portIndex, const std::string& comman
     return WriteToPort(portIndex, command + "\r\n", expected, timeout);
 }
 
+std::string SerialExchange::SendCommandUntil(int portIndex, const std::string& command,
+                                             const std::function<bool(const std::string&)>& complete,
+                                             double timeout) {
+    return Exchange(portIndex, command + "\r\n", complete, timeout);
+}
+
 std::string SerialExchange::WriteToPort(int portIndex, const std::string& text, const std::string& expected,
                                         double timeout) {
+    return Exchange(
+        portIndex, text, [&](const std::string& received) { return received.find(expected) != std::string::npos; },
+        timeout);
+}
+
+std::string SerialExchange::Exchange(int portIndex, const std::string& text,
+                                     const std::function<bool(const std::string&)>& complete, double timeout) {
     try {
         // Replies that came too late for an earlier command must not be taken for this one's.
         while (port_.InputCount() > 0) port_.Read();
@@ -30,7 +43,7 @@ std::string SerialExchange::WriteToPort(int portIndex, const std::string& text, 
             const double start = clock_.MonotonicSeconds();
             for (double elapsed = 0; elapsed <= timeout; elapsed = clock_.MonotonicSeconds() - start) {
                 ReceiveBuffer += port_.Read();
-                if (ReceiveBuffer.find(expected) != std::string::npos) return ReceiveBuffer;
+                if (complete(ReceiveBuffer)) return ReceiveBuffer;
                 port_.WaitForData(timeout - elapsed);
             }
         }

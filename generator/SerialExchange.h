@@ -3,6 +3,7 @@
 // of 6000 characters with a 4-second pause after each but the last), and collects what arrives
 // until it contains the expected text or the time-out has run out twice; nothing is sent again.
 
+#include <functional>
 #include <string>
 
 #include "generator/SerialPort.h"
@@ -22,6 +23,11 @@ public:
     // The command with CR LF appended; the reply, or "" when none came in time.
     std::string SendCommand(int portIndex, const std::string& command, const std::string& expected,
                             double timeout);
+    // As SendCommand, but the reply is whole only once complete() accepts what has arrived: a reply
+    // that names what it answers is so told from a late one to an earlier command, which is read
+    // past instead of ending the wait.
+    std::string SendCommandUntil(int portIndex, const std::string& command,
+                                 const std::function<bool(const std::string&)>& complete, double timeout);
     // text carries its line ending. The port index only has to lie in 0..126: the text goes to
     // the open port. A failure of the port logs "WriteToPort" and gives "".
     std::string WriteToPort(int portIndex, const std::string& text, const std::string& expected,
@@ -35,6 +41,8 @@ public:
     SerialPort& Port() { return port_; }
 
 private:
+    std::string Exchange(int portIndex, const std::string& text,
+                         const std::function<bool(const std::string&)>& complete, double timeout);
 
     SerialPort& port_;
     Clock& clock_;
