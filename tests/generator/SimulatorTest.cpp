@@ -82,10 +82,31 @@ TEST_F(SimulatorOnPty, ReadingsCanBeSet) {
     sim::Behaviour behaviour;
     behaviour.model = 2;
     behaviour.battery = 3799;
-    behaviour.outputReading = 2499;
+    behaviour.outputReading = 2499.5;
     rig.Sim(0).SetBehaviour(behaviour);
     EXPECT_EQ(Send(":r52=0,"), ":r52=3799,\r\n");
-    EXPECT_EQ(Send(":r51=0,"), ":r51=2499,\r\n");
+    EXPECT_EQ(Send(":r51=0,"), ":r51=2499.5,\r\n");
+}
+
+// A generator that falls silent after a while, or fails only some replies.
+TEST(Simulator, FaultsHitFromACommandOnAndOnlyTheCommandsNamed) {
+    const struct {
+        const char* label;
+        sim::Faults faults;
+        std::vector<std::pair<const char*, const char*>> exchanges; // command, reply
+    } cases[] = {
+        {"silent from the third command", {.silent = true, .hitFrom = 2},
+         {{":r00=0,", ":r00=200,\r\n"}, {":r52=0,", ":r52=4100,\r\n"}, {":r00=0,", ""}, {":r52=0,", ""}}},
+        {"no line end for the battery", {.noLineEnding = true, .hitOnly = ":r52="},
+         {{":r52=0,", ""}, {":r00=0,", ":r00=200,\r\n"}, {":r52=0,", ""}}},
+    };
+    for (const auto& c : cases) {
+        Rig rig({{3, Model(2, "200")}});
+        ASSERT_TRUE(rig.Open(3));
+        rig.Sim(0).SetFaults(c.faults);
+        for (const auto& [command, reply] : c.exchanges)
+            EXPECT_EQ(rig.exchange.SendCommand(2, command, "\r\n", 0.1), reply) << c.label << ": " << command;
+    }
 }
 
 TEST(Simulator, AModel1HasNoMemorySlots) {
@@ -157,6 +178,7 @@ const BadCase kBadCommands[] = {
     {2, false, {}, ":n21=?,", "slot \"21\" is not 01 to 20"},
     {2, false, {}, ":n05=?x", "slot query \"?x\" is neither \"?,\" nor \"?\""},
     {2, false, {}, ":n00=" + kLongName, "name of 60 characters, more than 59"},
+    {2, false, {}, ":n00=" + kLongName.substr(1), ""},
     {2, false, {}, ":n00=Flu:A", "name \"Flu:A\" holds a character outside the name set"},
     {2, false, {}, ":n00=Flu\t", "name \"Flu\t\" holds a character outside the name set"},
     {2, false, {}, ":r80=123456789,", "a model-1 command sent to a model 2"},

@@ -1,5 +1,7 @@
 #include "tools/simulator/SimulatedGenerator.h"
 
+#include <charconv>
+
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
 #include "shell/LeadingNumber.h"
@@ -15,6 +17,13 @@ long Number(const std::string& argument) {
     const double value = LeadingNumber(argument);
     constexpr double kLimit = 2147483647.0;
     return static_cast<long>(value > kLimit ? kLimit : value < -kLimit ? -kLimit : value);
+}
+
+// A reading as a generator writes it: "4100", or "3799.6" for a value between two steps.
+std::string Decimal(double value) {
+    char text[32];
+    const auto result = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, result.ptr);
 }
 
 std::string WithoutTrailing(std::string text, char c) {
@@ -58,8 +67,8 @@ std::string SimulatedGenerator::Reply(const std::string& line, const Behaviour& 
     Program& program = memory_.working;
 
     if (head == cmd::kFirmware) return cmd::Reading(head, behaviour.firmware);
-    if (head == cmd::kBattery) return cmd::Reading(head, std::to_string(behaviour.battery));
-    if (head == cmd::kOutputReading) return cmd::Reading(head, std::to_string(behaviour.outputReading));
+    if (head == cmd::kBattery) return cmd::Reading(head, Decimal(behaviour.battery));
+    if (head == cmd::kOutputReading) return cmd::Reading(head, Decimal(behaviour.outputReading));
     if (head == cmd::kTestEnd) return cmd::Reading(head, "0");
     if (head == cmd::kChallenge && model1) return Handshake(argument, behaviour);
     if (head == cmd::kAnswer && model1) return Confirm(argument, behaviour, violation);

@@ -35,8 +35,8 @@ struct GeneratorMemory {
 struct Behaviour {
     int model = 1;
     std::string firmware = "121"; // version x 100, as the reply carries it
-    int battery = 4100;        // mV
-    int outputReading = 3000;  // half the output voltage in 1/100 V
+    double battery = 4100;       // mV
+    double outputReading = 3000; // half the output voltage in 1/100 V
     bool wrongProof = false;   // the proof does not match the challenge
     bool refuseAnswer = false; // no ":ok" to a right answer
 };

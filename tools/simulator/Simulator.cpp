@@ -189,8 +189,11 @@ void Simulator::Serve() {
 
             std::string answer, violation;
             Faults faults;
+            bool hit = false;
             {
                 std::lock_guard lock(mutex_);
+                hit = static_cast<int>(commands_.size()) >= options_.faults.hitFrom &&
+                      line.rfind(options_.faults.hitOnly, 0) == 0;
                 commands_.push_back(line);
                 faults = options_.faults;
                 if (faults.disconnectAfter < 0 || answered_ < faults.disconnectAfter) {
@@ -210,7 +213,7 @@ void Simulator::Serve() {
                 return;
             }
             ++answered_;
-            Reply(answer, faults);
+            Reply(answer, hit ? faults : Faults{});
         }
     }
 }

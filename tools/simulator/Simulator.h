@@ -22,6 +22,11 @@ struct Faults {
     bool split = false;        // each reply in three writes: its text, CR, LF
     double delay = 0;          // seconds before each reply
     int disconnectAfter = -1;  // answers that many commands, then hangs up at the next; -1 never
+    // silent, noLineEnding, split and delay hit only from the command of this number on (0: the
+    // first), and only the commands that begin with hitOnly when it is not empty: a generator that
+    // falls silent after a while, or is slow with one reply.
+    int hitFrom = 0;
+    std::string hitOnly = "";
 };
 
 struct Options {

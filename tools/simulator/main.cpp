@@ -17,10 +17,15 @@ constexpr const char* kUsage =
     "usage: vorentix-sim [--model 1|2] [--firmware N] [--bridge cp210x|ch343] [--com N]\n"
     "                    [--battery MV] [--output N]\n"
     "                    [--silent] [--no-line-end] [--split] [--delay SECONDS] [--wrong-proof]\n"
-    "                    [--no-ok] [--disconnect-after N]\n"
+    "                    [--no-ok] [--disconnect-after N] [--faults-from N] [--faults-only TEXT]\n"
     "  --firmware  version x 100, sent as given (default 121 for model 1, 200 for model 2)\n"
     "  --com       COM number that VORENTIX_PORTS gives the simulator (default 3)\n"
+    "  --battery   battery reading in mV, sent as a plain decimal number (3799.6 too)\n"
     "  --output    output reading: half the output voltage in 1/100 V\n"
+    "  --faults-from  the faults --silent, --no-line-end, --split and --delay hit only from the\n"
+    "                 command of that number on (0: the first); --silent --faults-from 9 answers\n"
+    "                 nine commands, then nothing\n"
+    "  --faults-only  ... and only the commands that begin with TEXT (--delay 1 --faults-only :n01=)\n"
     "Prints the port entry, then \"<- \" each command and \"-> \" each reply; a command outside the\n"
     "command set is followed by \"!! \", the reason and the command.\n";
 
@@ -34,6 +39,14 @@ long NumberArgument(int argc, char* argv[], int& i) {
     char* end = nullptr;
     const long value = std::strtol(argv[++i], &end, 10);
     if (*end != '\0') Usage(std::string(argv[i - 1]) + " needs a number");
+    return value;
+}
+
+double DecimalArgument(int argc, char* argv[], int& i) {
+    if (i + 1 >= argc) Usage(std::string(argv[i]) + " needs a value");
+    char* end = nullptr;
+    const double value = std::strtod(argv[++i], &end);
+    if (*end != '\0' || end == argv[i]) Usage(std::string(argv[i - 1]) + " needs a number");
     return value;
 }
 
@@ -58,8 +71,8 @@ int main(int argc, char* argv[]) {
         } else if (arg == "--com") {
             com = static_cast<int>(NumberArgument(argc, argv, i));
             if (com < 1 || com > 127) Usage("--com takes 1 to 127");
-        } else if (arg == "--battery") options.behaviour.battery = static_cast<int>(NumberArgument(argc, argv, i));
-        else if (arg == "--output") options.behaviour.outputReading = static_cast<int>(NumberArgument(argc, argv, i));
+        } else if (arg == "--battery") options.behaviour.battery = DecimalArgument(argc, argv, i);
+        else if (arg == "--output") options.behaviour.outputReading = DecimalArgument(argc, argv, i);
         else if (arg == "--silent") options.faults.silent = true;
         else if (arg == "--no-line-end") options.faults.noLineEnding = true;
         else if (arg == "--split") options.faults.split = true;
@@ -69,6 +82,11 @@ int main(int argc, char* argv[]) {
         } else if (arg == "--wrong-proof") options.behaviour.wrongProof = true;
         else if (arg == "--no-ok") options.behaviour.refuseAnswer = true;
         else if (arg == "--disconnect-after") options.faults.disconnectAfter = static_cast<int>(NumberArgument(argc, argv, i));
+        else if (arg == "--faults-from") options.faults.hitFrom = static_cast<int>(NumberArgument(argc, argv, i));
+        else if (arg == "--faults-only") {
+            if (i + 1 >= argc) Usage("--faults-only needs a text");
+            options.faults.hitOnly = argv[++i];
+        }
         else if (arg == "--help" || arg == "-h") {
             std::cout << kUsage;
             return 0;
