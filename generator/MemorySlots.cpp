@@ -19,6 +19,10 @@ std::string FilterNameChars(std::string_view text) { return FilterNameChars(text
 
 std::string SlotRow(int slot, std::string_view name) { return cmd::SlotDigits(slot) + " " + std::string(name); }
 
+std::string UnreadSlotRow(int slot) { return SlotRow(slot, kNotRead); }
+
+bool IsUnreadRow(std::string_view row) { return row.size() == 3 + kNotRead.size() && row.substr(3) == kNotRead; }
+
 std::vector<std::string> ClearSlotCommands(int slot) {
     return {cmd::SetName(""), cmd::FieldCount(0), cmd::StoreInSlot(slot)};
 }
@@ -34,23 +38,28 @@ void MemorySlots::List1_DblClick(int currentRow) {
     if (currentRow >= 0) StoreNameInSlot(currentRow + 1);
 }
 
+std::string* MemorySlots::Row(int slot) {
+    if (slot < 1 || slot > static_cast<int>(SlotRows.size())) return nullptr;
+    return &SlotRows[static_cast<std::size_t>(slot - 1)];
+}
+
 void MemorySlots::StoreNameInSlot(int slot) {
     if (NewName.empty()) return ClearSlot(slot);
-    if (slot < 1 || slot > static_cast<int>(SlotRows.size())) return;
+    std::string* row = Row(slot);
+    if (!row || IsUnreadRow(*row)) return;
     NewName = FilterNameChars(TrimSpaces(NewName).substr(0, kMaxNameLength));
     StoreQueue.push_back(cmd::SetName(NewName));
     StoreQueue.push_back(cmd::StoreInSlot(slot));
-    SlotRows[static_cast<std::size_t>(slot - 1)] = SlotRow(slot, NewName);
+    *row = SlotRow(slot, NewName);
     NewName.clear();
 }
 
 void MemorySlots::ClearSlot(int slot) {
-    if (slot < 1 || slot > static_cast<int>(SlotRows.size())) return;
-    std::string& row = SlotRows[static_cast<std::size_t>(slot - 1)];
+    std::string* row = Row(slot);
     // A free row ("NN ") and one cleared already ("NN") hold nothing from the 4th character on.
-    if (row.size() <= 3) return;
+    if (!row || row->size() <= 3 || IsUnreadRow(*row)) return;
     for (std::string& command : ClearSlotCommands(slot)) ClearQueue.push_back(std::move(command));
-    row = cmd::SlotDigits(slot);
+    *row = cmd::SlotDigits(slot);
 }
 
 bool MemorySlots::PrepareSend(const GeneratorState& generator) {

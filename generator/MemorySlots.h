@@ -29,6 +29,12 @@ std::string FilterNameChars(std::string_view text);
 // slot (empty name) is NN " ".
 std::string SlotRow(int slot, std::string_view name);
 
+// The row of a slot whose name the generator did not report: it may hold a program, so it is
+// neither free nor taken by a double-click. Its mark holds characters that no stored name can.
+inline constexpr std::string_view kNotRead = "<not read>";
+std::string UnreadSlotRow(int slot);
+bool IsUnreadRow(std::string_view row);
+
 // What clears a slot: an empty name, no frequencies, into slot NN.
 std::vector<std::string> ClearSlotCommands(int slot);
 
@@ -47,7 +53,8 @@ struct MemorySlots {
     // Double-click on the slot list; currentRow is -1 when the list has no current row.
     void List1_DblClick(int currentRow);
     // Stores the queued program into the slot under NewName (trimmed, cut to 59 characters,
-    // filtered), or clears the slot when NewName is empty. NewName is empty afterwards.
+    // filtered), or clears the slot when NewName is empty. NewName is empty afterwards. An unread
+    // slot is left alone, and NewName with it.
     void StoreNameInSlot(int slot);
     // Queues the clearing of a slot that holds a name; the row then shows NN alone.
     void ClearSlot(int slot);
@@ -60,6 +67,10 @@ struct MemorySlots {
 
     // What goes out for a send-queue row: FreqStrn for the placeholder ":w12=", else the row.
     std::string CommandFor(const std::string& row) const;
+
+private:
+    // The row of slot 1 to 20, or nullptr for a slot the list does not hold.
+    std::string* Row(int slot);
 };
 
 // The hidden button Command1(1): sends every non-empty row of the send queue with progress in

@@ -18,11 +18,22 @@ std::string_view RunningMessage(int mode) {
     }
 }
 
-std::string SlotNameFromReply(std::string_view reply) {
-    std::string text = ReplaceText(reply, "\r\n", "", false);
-    const std::size_t equals = text.find('=');
-    if (equals != std::string::npos) text.erase(0, equals + 1);
-    return text == "-" ? "" : text;
+std::optional<std::string> SlotNameFromReply(std::string_view received, int slot) {
+    constexpr std::string_view kLineEnd = "\r\n";
+    const std::string head = cmd::SlotNameReply(slot, "");
+    for (std::size_t start = 0, end; (end = received.find(kLineEnd, start)) != std::string_view::npos;
+         start = end + kLineEnd.size()) {
+        const std::string_view line = received.substr(start, end - start);
+        if (line.substr(0, head.size()) != head) continue;
+        const std::string_view name = line.substr(head.size());
+        return std::string(name == "-" ? "" : name);
+    }
+    return std::nullopt;
+}
+
+std::string NotAnsweringMessage() {
+    return "Vorentix stopped answering while its memory was read.\r\nThe slots marked " + std::string(kNotRead) +
+           " will not be used.\r\nPlease check your USB connection and try again.";
 }
 
 void Presets::Image1_Click(int index) {
@@ -72,15 +83,15 @@ void Presets::PrepareSlotWindow(int mode) {
     else if (!work_.app.Selection.Names.empty())
         slots.NewName = work_.app.Selection.Names.front();
     slots.NewName = ReplaceText(slots.NewName, "\r\n", " ", false);
-    ReadSlotNames();
-    // The window's close box, in one of the reading's turns, discarded the program queued for it:
-    // the operator has cancelled, and a window shown now could only file the generator's current
-    // program under the new name.
+    if (!ReadSlotNames()) work_.screen.ShowMessage("", NotAnsweringMessage(), false);
+    // The window's close box, in one of the turns of the reading or of the message, discarded the
+    // program queued for it: the operator has cancelled, and a window shown now could only file
+    // the generator's current program under the new name.
     if (slots.StoreQueue.empty()) return;
     windows_.ShowSlotWindow();
 }
 
-void Presets::ReadSlotNames() {
+bool Presets::ReadSlotNames() {
     constexpr StatusWindow window = StatusWindow::SplashProgress;
     Screen& screen = work_.screen;
     screen.SetProgress(0, kSlotCount, 0);
@@ -92,15 +103,24 @@ void Presets::ReadSlotNames() {
     // The rows go into the window together once all are read: the window's close box, in one of
     // the turns, empties its rows, and rows appended after it would stand for the wrong slots.
     std::vector<std::string> rows;
+    bool allRead = true;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         screen.SetProgress(0, kSlotCount, slot);
         screen.DoEvents();
-        const std::string reply =
-            work_.exchange.SendCommand(g.PortIndex, cmd::QuerySlotName(slot), g.ReplyTerminator, g.ReplyTimeout);
-        rows.push_back(SlotRow(slot, SlotNameFromReply(reply)));
+        // A slow generator's reply to the question before may arrive first: the wait reads past it
+        // for this slot's own, as taking it would name this slot after the one before.
+        const auto answers = [slot](const std::string& received) {
+            return SlotNameFromReply(received, slot).has_value();
+        };
+        const auto name = SlotNameFromReply(
+            work_.exchange.SendCommandUntil(g.PortIndex, cmd::QuerySlotName(slot), answers, g.ReplyTimeout), slot);
+        // A slot that did not answer may hold a program: it must not look free.
+        rows.push_back(name ? SlotRow(slot, *name) : UnreadSlotRow(slot));
+        allRead = allRead && name;
     }
     work_.app.Slots.SlotRows = std::move(rows);
     screen.HideStatus(window);
+    return allRead;
 }
 
 } // namespace vx

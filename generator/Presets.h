@@ -5,6 +5,7 @@
 // second preset out while one runs and yields to the window system.
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,9 +20,13 @@ inline constexpr std::string_view kReadingMemory = "Reading Vorentix Memory";
 // The happy message after a model 1 took the program of the mode.
 std::string_view RunningMessage(int mode);
 
-// The name of a slot in its reply to ":n" NN "=?,": CR LF removed, the part after the first "="
-// (the whole text without one); "-" means no name.
-std::string SlotNameFromReply(std::string_view reply);
+// The name of a slot in what arrived after ":n" NN "=?,": the first whole line that answers for
+// that slot, ":n" NN "=" name, gives the name ("-" means none); nullopt when none has come. Lines
+// that answer for another slot are late replies to earlier questions and tell nothing of this one.
+std::optional<std::string> SlotNameFromReply(std::string_view received, int slot);
+
+// What the operator is told when some slot names could not be read.
+std::string NotAnsweringMessage();
 
 // What the presets need of the windows.
 struct PresetWindows {
@@ -42,8 +47,9 @@ public:
     void Image11_Click();
 
     void LoadAndRunPrograms(int mode);
-    // Fills the slot list with the 20 slot names that the generator reports, in place of its rows.
-    void ReadSlotNames();
+    // Fills the slot list with the 20 slot names that the generator reports, in place of its rows;
+    // a slot whose name did not come gets the row of an unread slot. False when one did not come.
+    bool ReadSlotNames();
 
 private:
     void PrepareSlotWindow(int mode);

@@ -78,6 +78,11 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, const GeneratorState& ge
 
 void MemorySlotWindow::Refresh() {
     ShowRows(list1_, slots_.SlotRows);
+    // A slot the generator did not report is shown apart, greyed as a control that cannot be used.
+    for (int i = 0; i < list1_->count(); ++i) {
+        if (IsUnreadRow(slots_.SlotRows[static_cast<std::size_t>(i)]))
+            list1_->item(i)->setForeground(list1_->palette().brush(QPalette::Disabled, QPalette::Text));
+    }
     ShowRows(queues_[0], slots_.StoreQueue);
     ShowRows(queues_[1], slots_.ClearQueue);
     ShowRows(queues_[2], slots_.SendQueue);

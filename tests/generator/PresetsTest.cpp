@@ -178,15 +178,114 @@ TEST(Presets, AModelTwoGetsTheSlotWindowWithTheSlotNamesAndAProposedName) {
     }
 }
 
-TEST(Presets, SlotsThatDoNotAnswerShowAsFree) {
-    PresetRig p(2);
-    sim::Faults faults;
-    faults.disconnectAfter = 1; // the firmware reading, then nothing
-    p.rig.Sim(0).SetFaults(faults);
-    p.presets.Image1_Click(0);
-    ASSERT_EQ(p.app.Slots.SlotRows.size(), 20u);
-    for (int slot = 1; slot <= 20; ++slot) EXPECT_EQ(p.app.Slots.SlotRows[slot - 1], cmd::SlotDigits(slot) + " ");
-    EXPECT_EQ(p.windowsShown, 1);
+// Short waits for the slot reads, set once the search has chosen its own.
+void FastSlotReads(PresetRig& p, float timeout) {
+    auto& screen = p.rig.env.screen;
+    screen.onDoEvents = [&screen, &state = p.rig.state, timeout] {
+        if (screen.statusLines[{StatusWindow::SplashProgress, 0}] == "Reading Vorentix Memory") state.ReplyTimeout = timeout;
+    };
+}
+
+// The slot the store button chose, from the send queue's last ":w15=" NN ","; 0 for none.
+int StoredSlot(const MemorySlots& slots) {
+    if (slots.SendQueue.empty() || slots.SendQueue.back().rfind(":w15=", 0) != 0) return 0;
+    return std::stoi(slots.SendQueue.back().substr(5, 2));
+}
+
+// A generator that falls silent, or is unplugged, after the eighth slot: the rows read keep their
+// layout, the others are marked and neither the store button nor a double-click takes them; the
+// operator is told.
+TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
+    for (const bool unplugged : {false, true}) {
+        SCOPED_TRACE(unplugged ? "unplugged" : "silent");
+        PresetRig p(2);
+        for (int slot : {1, 2, 3, 4, 6, 7, 8, 12}) p.Name(slot, "S" + cmd::SlotDigits(slot));
+        const int answered = static_cast<int>(p.rig.Sim(0).Commands().size()) + 1 + 8; // the firmware, 8 slots
+        sim::Faults faults;
+        if (unplugged) faults.disconnectAfter = answered;
+        else faults = {.silent = true, .hitFrom = answered};
+        p.rig.Sim(0).SetFaults(faults);
+        FastSlotReads(p, 0.05f);
+
+        p.presets.Image1_Click(0);
+
+        MemorySlots& slots = p.app.Slots;
+        ASSERT_EQ(slots.SlotRows.size(), 20u);
+        for (int slot = 1; slot <= 20; ++slot) {
+            const std::string nn = cmd::SlotDigits(slot);
+            EXPECT_EQ(slots.SlotRows[slot - 1], slot == 5 ? "05 " : slot <= 8 ? nn + " S" + nn : nn + " <not read>");
+        }
+        EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
+        EXPECT_FALSE(p.rig.env.screen.messages[0].success);
+        EXPECT_EQ(p.windowsShown, 1);
+
+        const MemorySlots before = slots;
+        slots.List1_DblClick(11); // "12 <not read>" holds S12 on the generator
+        EXPECT_EQ(slots.SlotRows, before.SlotRows);
+        EXPECT_EQ(slots.StoreQueue, before.StoreQueue);
+        slots.NewName.clear();
+        slots.List1_DblClick(11);
+        EXPECT_TRUE(slots.ClearQueue.empty());
+
+        slots.NewName = "Flu";
+        ASSERT_TRUE(slots.PrepareSend(p.rig.state));
+        EXPECT_EQ(StoredSlot(slots), 5);
+        slots.NewName = "Cold"; // no row read as free is left
+        EXPECT_FALSE(slots.PrepareSend(p.rig.state));
+    }
+}
+
+// A generator slower than the time-out answers each question while the next one is waited for.
+// Each reply names its slot: a row shows a name only for the slot that holds it, and the store
+// button never takes a slot that holds a program.
+TEST(Presets, LateRepliesNeverNameAnotherSlot) {
+    const struct {
+        const char* label;
+        float timeout;
+        double lateBy; // in time-outs
+        const char* only;
+    } cases[] = {
+        {"every reply 2.25 time-outs late", 0.05f, 2.25, ":n"},
+        {"every reply 3.25 time-outs late", 0.05f, 3.25, ":n"},
+        // Late for its own wait by a whole time-out, and before the end of slot 2's by as much.
+        {"the reply of slot 1 late", 0.2f, 3, ":n01="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PresetRig p(2);
+        p.Name(1, "S01");
+        p.Name(3, "S03");
+        p.rig.Sim(0).SetFaults({.delay = c.lateBy * c.timeout, .hitOnly = c.only});
+        FastSlotReads(p, c.timeout);
+
+        p.presets.Image1_Click(0);
+
+        const auto held = p.rig.Sim(0).Memory().slotPrograms;
+        MemorySlots& slots = p.app.Slots;
+        ASSERT_EQ(slots.SlotRows.size(), 20u);
+        for (int slot = 1; slot <= 20; ++slot) {
+            const std::string& row = slots.SlotRows[slot - 1];
+            if (!IsUnreadRow(row)) {
+                EXPECT_EQ(row, SlotRow(slot, held[slot - 1].name));
+            }
+        }
+        const bool oneLate = std::string(c.only) == ":n01=";
+        if (oneLate) {
+            // The late reply is read past, and slot 2's own is taken in its time.
+            EXPECT_TRUE(IsUnreadRow(slots.SlotRows[0]));
+            EXPECT_EQ(slots.SlotRows[1], "02 ");
+            EXPECT_EQ(slots.SlotRows[2], "03 S03");
+            EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
+        }
+        slots.NewName = "Flu";
+        if (slots.PrepareSend(p.rig.state)) {
+            ASSERT_NE(StoredSlot(slots), 0);
+            EXPECT_EQ(held[StoredSlot(slots) - 1].name, "");
+        }
+        if (oneLate) {
+            EXPECT_EQ(StoredSlot(slots), 2);
+        }
+    }
 }
 
 // The slot window, left open by an earlier preset, is closed while this one reads the slot names:
@@ -216,12 +315,25 @@ TEST(Presets, AModelTwoWhoseProgramCannotBeQueuedGetsNoSlotWindow) {
     EXPECT_EQ(p.rig.Sim(0).Commands().size(), 1u);
 }
 
-TEST(SlotNameFromReply, TakesTheTextAfterTheFirstEquals) {
-    const std::pair<const char*, const char*> cases[] = {
-        {":n05=Sleep 2\r\n", "Sleep 2"}, {":n07=-\r\n", ""}, {"", ""},           {"no sign\r\n", "no sign"},
-        {":n01=a=b\r\n", "a=b"},          {":n02=-x\r\n", "-x"}, {":n03=\r\n", ""},
+TEST(SlotNameFromReply, TakesTheLineOfTheAskedSlot) {
+    const struct {
+        const char* received;
+        int slot;
+        std::optional<std::string> name;
+    } cases[] = {
+        {":n05=Sleep 2\r\n", 5, "Sleep 2"},
+        {":n07=-\r\n", 7, ""},
+        {":n03=\r\n", 3, ""},
+        {":n01=a=b\r\n", 1, "a=b"},
+        {":n02=-x\r\n", 2, "-x"},
+        {":n01=S01\r\n:n02=Flu\r\n", 2, "Flu"}, // a late reply for slot 1 comes first
+        {":n01=S01\r\n", 2, std::nullopt},         // only the late reply
+        {":n01=S01\r\n:n02=Fl", 2, std::nullopt},  // the own reply not yet whole
+        {":n12=Old\r\n", 1, std::nullopt},
+        {"no sign\r\n", 1, std::nullopt},
+        {"", 1, std::nullopt},
     };
-    for (const auto& [reply, name] : cases) EXPECT_EQ(SlotNameFromReply(reply), name) << reply;
+    for (const auto& c : cases) EXPECT_EQ(SlotNameFromReply(c.received, c.slot), c.name) << c.received;
 }
 
 } // namespace

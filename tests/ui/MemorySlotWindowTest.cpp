@@ -134,6 +134,26 @@ TEST_F(SlotWindowTest, WithANameAndNoFreeSlotTheStoreButtonDoesNothing) {
     EXPECT_EQ(Named<QLineEdit>(window, "NewName")->text(), QStringLiteral("Blood Purifier 120 Minutes"));
 }
 
+// Slots whose names the generator did not report stand apart and nothing takes them: neither a
+// double-click, with a name or without, nor the store button.
+TEST_F(SlotWindowTest, UnreadSlotsAreShownApartAndNeverTaken) {
+    for (int s = 3; s <= kSlotCount; ++s) memory.SlotRows[static_cast<std::size_t>(s - 1)] = UnreadSlotRow(s);
+    window.Present();
+    QListWidget* list = List("List1");
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("03 <not read>"));
+    EXPECT_NE(list->item(2)->foreground().color(), list->item(1)->foreground().color());
+
+    DoubleClickRow(2);
+    EXPECT_EQ(list->item(2)->text(), QStringLiteral("03 <not read>"));
+    EXPECT_EQ(Named<QLineEdit>(window, "NewName")->text(), QStringLiteral("Blood Purifier 120 Minutes"));
+    QTest::mouseClick(Named(window, "Image1"), Qt::LeftButton);
+    EXPECT_TRUE(sentQueues.empty());
+    Named<QLineEdit>(window, "NewName")->clear();
+    DoubleClickRow(3);
+    EXPECT_TRUE(Texts(List("List3")).isEmpty());
+    EXPECT_EQ(Texts(List("List2")).size(), static_cast<int>(kProgram.size()));
+}
+
 TEST_F(SlotWindowTest, TheCloseBoxSendsNothingAndDiscardsRowsAndQueues) {
     window.Present();
     window.close();
