@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "database/FrequencyNotation.h"
 #include "database/ProgramList.h"
@@ -39,30 +40,23 @@ std::int32_t ToLong(double value) {
     return static_cast<std::int32_t>(rounded);
 }
 
-// One write command of a model 1 and what the operator is told when its reply lacks the line end.
-struct Step {
-    std::string command;
-    double timeout;
-    std::string failure;
-    bool withReply; // the failure text is followed by whatever arrived
-};
-
 bool SendToModel1(const GeneratorWork& work, int port, const CodedProgram& program) {
     const double t = work.generator.ReplyTimeout;
-    const Step steps[] = {
-        {cmd::Output(false), t, "Error turning Vorentix off", false},
-        {cmd::DcMode(program.DcMode), t, "DC mode error", false},
-        {cmd::FieldCount(program.FieldCount), t, "Frequency count command error", false},
-        {cmd::FieldRange(program.FieldCount), t, "Error writing ", true},
-        {cmd::FrequencyList(TrimTrailingCommas(program.Codes)), kListTimeout, "Error writing ", true},
-        {cmd::Dwell(program.Dwell), t, "Error writing ", true},
-        {cmd::Output(true), t, "Error writing ", true},
+    const std::pair<std::string, double> steps[kModel1Steps] = {
+        {cmd::Output(false), t},
+        {cmd::DcMode(program.DcMode), t},
+        {cmd::FieldCount(program.FieldCount), t},
+        {cmd::FieldRange(program.FieldCount), t},
+        {cmd::FrequencyList(TrimTrailingCommas(program.Codes)), kListTimeout},
+        {cmd::Dwell(program.Dwell), t},
+        {cmd::Output(true), t},
     };
     const std::string& terminator = work.generator.ReplyTerminator;
-    for (const Step& step : steps) {
-        const std::string reply = work.exchange.SendCommand(port, step.command, terminator, step.timeout);
+    for (int step = 0; step < kModel1Steps; ++step) {
+        const auto& [command, timeout] = steps[step];
+        const std::string reply = work.exchange.SendCommand(port, command, terminator, timeout);
         if (reply.find(terminator) == std::string::npos) {
-            work.screen.ShowMessage("", step.failure + (step.withReply ? reply : ""), false);
+            work.screen.ShowMessage("", Model1StepFailure(step, reply), false);
             return false;
         }
     }
@@ -70,6 +64,15 @@ bool SendToModel1(const GeneratorWork& work, int port, const CodedProgram& progr
 }
 
 } // namespace
+
+std::string Model1StepFailure(int step, std::string_view reply) {
+    switch (step) {
+    case 0: return "Error turning Vorentix off";
+    case 1: return "DC mode error";
+    case 2: return "Frequency count command error";
+    default: return "Error writing " + std::string(reply);
+    }
+}
 
 CodedProgram BuiltInProgram(int mode) {
     CodedProgram program;

@@ -8,6 +8,7 @@
 
 #include "Rig.h"
 #include "generator/Handshake.h"
+#include "support/ManualClock.h"
 #include "shell/RunTimeError.h"
 
 namespace vx::test {
@@ -243,6 +244,76 @@ TEST(Transfer, AReplyWithoutLineEndingIsAFailureThatShowsWhatArrived) {
     ASSERT_EQ(t.Messages().size(), 1u);
     EXPECT_EQ(t.Messages()[0].text, "Error turning Vorentix off");
     EXPECT_EQ(t.Sent(), std::vector<std::string>{":w09=1,"});
+}
+
+// The first three commands are named when they fail; the others show what arrived with them.
+TEST(Transfer, AFailedCommandIsNamedOrShownWithWhatArrived) {
+    const char* const messages[kModel1Steps] = {"Error turning Vorentix off", "DC mode error",
+                                                "Frequency count command error", "Error writing :o",
+                                                "Error writing :o", "Error writing :o", "Error writing :o"};
+    for (int step = 0; step < kModel1Steps; ++step) EXPECT_EQ(Model1StepFailure(step, ":o"), messages[step]) << step;
+}
+
+// A model 1 on the manual clock that takes its time over the frequency list: its reply comes that
+// many seconds after the list was sent; every other command is answered at once.
+class SlowListPort final : public SerialPort {
+public:
+    SlowListPort(ManualClock& clock, double listSeconds) : clock_(clock), listSeconds_(listSeconds) {}
+    void Open(int) override {}
+    void Close() noexcept override {}
+    bool IsOpen() const noexcept override { return true; }
+    void Write(const std::string& text) override {
+        sent.push_back(text.substr(0, text.find('\r')));
+        due_ = clock_.MonotonicSeconds() + (text.rfind(":w12=", 0) == 0 ? listSeconds_ : 0);
+        pending_ = ":ok\r\n";
+    }
+    std::string Read() override { return Due() ? std::exchange(pending_, "") : ""; }
+    std::size_t InputCount() override { return Due() ? pending_.size() : 0; }
+    bool WaitForData(double seconds) override {
+        const double wait = pending_.empty() ? seconds : std::min(seconds, due_ - clock_.MonotonicSeconds());
+        clock_.Advance(std::max(wait, 0.001)); // a wait of nothing still lets time pass
+        return Due();
+    }
+
+    std::vector<std::string> sent;
+
+private:
+    bool Due() const { return !pending_.empty() && clock_.MonotonicSeconds() >= due_; }
+    ManualClock& clock_;
+    double listSeconds_;
+    double due_ = 0;
+    std::string pending_;
+};
+
+class NoPorts final : public PortList {
+public:
+    std::string Description(int) override { return ""; }
+};
+
+// The frequency list has 20 s, twice: a list taken in 39 s still loads, one taken in 41 s fails.
+TEST(Transfer, TheFrequencyListIsWaitedForTwentySecondsTwice) {
+    for (const auto& [seconds, loads] : {std::pair{39.0, true}, std::pair{41.0, false}}) {
+        SCOPED_TRACE(seconds);
+        TempErrorLog env;
+        ManualClock clock;
+        SlowListPort port(clock, seconds);
+        SerialExchange exchange(port, clock, env.log);
+        GeneratorState state;
+        state.GeneratorModel = 1;
+        NoPorts ports;
+        PortSearch search(exchange, ports, state, env.screen, env.log);
+        AppState app;
+        const GeneratorWork work{app, state, exchange, search, env.screen, env.log};
+
+        EXPECT_EQ(TransferProgram(work, 0, kBloodPurifier, "180"), loads);
+        EXPECT_EQ(port.sent.size(), loads ? 7u : 5u);
+        if (!loads) {
+            ASSERT_EQ(env.screen.messages.size(), 1u);
+            EXPECT_EQ(env.screen.messages[0].text, "Error writing ");
+        } else {
+            EXPECT_TRUE(env.screen.messages.empty());
+        }
+    }
 }
 
 TEST(Transfer, RefusesWithoutAPortAProgramOrADurationItCanCarry) {
