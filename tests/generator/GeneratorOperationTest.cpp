@@ -96,5 +96,30 @@ TEST(GeneratorOperation, OnlyOneOperationTalksToTheGeneratorAtATime) {
     }
 }
 
+// A refused operation leaves the running one's hold alone: one more started in a later turn of the
+// same store is refused too, and the generator still gets only the store.
+TEST(GeneratorOperation, ARefusedOperationKeepsTheRunningOnesHold) {
+    Generator alone;
+    const int before = alone.screen().turns;
+    alone.Run(Operation::Store);
+    const int turns = alone.screen().turns - before;
+    ASSERT_GE(turns, 3);
+    const std::pair<Operation, Operation> refused[] = {
+        {Operation::Preset, Operation::TestReport},
+        {Operation::TestReport, Operation::Save},
+        {Operation::Erase, Operation::Preset},
+    };
+    for (const auto& [first, then] : refused) {
+        SCOPED_TRACE(std::string(Name(first)) + ", then " + Name(then) + " during the store");
+        Generator both;
+        both.screen().AtTurn(turns - 2, [&, first = first] { both.Run(first); });
+        both.screen().AtTurn(turns - 1, [&, then = then] { both.Run(then); });
+        both.Run(Operation::Store);
+        EXPECT_EQ(both.Commands(), alone.Commands());
+        EXPECT_EQ(both.Messages(), alone.Messages());
+        EXPECT_FALSE(both.rig.state.OperationRunning);
+    }
+}
+
 } // namespace
 } // namespace vx::test

@@ -43,7 +43,7 @@ struct Bench {
     std::function<void()> afterConnect;
 };
 
-sim::Options Readings(int model, int battery, int output) {
+sim::Options Readings(int model, double battery, double output) {
     sim::Options o = Model(model, model == 1 ? "121" : "200");
     o.behaviour.battery = battery;
     o.behaviour.outputReading = output;
@@ -67,13 +67,16 @@ std::vector<int> Shown(const TestReportResult& report) {
 TEST(TestReport, RowsOfBothModels) {
     const struct {
         const char* label;
-        int model, battery, output;
+        int model;
+        double battery, output;
         std::string batteryText, outputText;
         std::vector<int> marks; // handshake, firmware, output, battery
     } cases[] = {
         {"model 1, all good", 1, 4123, 3050, "4.123v", "61v", {0, 3, 4, 7}},
         {"model 2, both low", 2, 3799, 2499, "3.799v", "49.98v", {0, 3, 5, 6}},
         {"model 2, both at their limits", 2, 3800, 2500, "3.8v", "50v", {0, 3, 4, 7}},
+        {"model 2, both a fraction under their limits: rounded down", 2, 3799.6, 2499.9, "3.799v", "49.99v",
+         {0, 3, 5, 6}},
         {"model 1, nothing measured", 1, 0, 0, "0v", "0v", {0, 3, 5, 6}},
     };
     for (const auto& c : cases) {

@@ -44,6 +44,8 @@ TEST(MemorySlots, StoredNamesAreTrimmedCutAndFiltered) {
         {"blanks at both ends go", "  Sleep 2  ", "Sleep 2"},
         {"case is kept, marks outside the set go", "Flu: A/B*&%\"\xE9 (x),=y", "Flu AB (x),=y"},
         {"cut to 59 before the filter", seventy, std::string(55, 'a') + "b"},
+        {"a 60th character goes", std::string(59, 'a') + "b", std::string(59, 'a')},
+        {"59 characters stay", std::string(58, 'a') + "b", std::string(58, 'a') + "b"},
         {"nothing allowed leaves the empty name", "%%%", ""},
     };
     for (const auto& c : cases) {
