@@ -24,6 +24,11 @@ fail() {
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 deb="$(ls "$work"/package/vorentix_*.deb)"
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian reports errors"; }
+# A package of a later commit installs over an earlier one: its version counts the commits.
+if commits="$(git -C "$(dirname "$0")" rev-list --count HEAD 2>/dev/null)"; then
+  version="$(dpkg-deb -f "$deb" Version)"
+  [ "${version##*.}" = "$commits" ] || fail "the package's version is $version at commit $commits (a build of an earlier commit?)"
+fi
 
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
