@@ -78,10 +78,12 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, const GeneratorState& ge
 
 void MemorySlotWindow::Refresh() {
     ShowRows(list1_, slots_.SlotRows);
-    // A slot the generator did not report is shown apart, greyed as a control that cannot be used.
+    // A slot the generator did not report is shown apart, faded as a control that cannot be used.
+    // The skin gives disabled text its usual colour, so the fading is done here.
+    QColor faded = list1_->palette().color(QPalette::Text);
+    faded.setAlphaF(0.45f);
     for (int i = 0; i < list1_->count(); ++i) {
-        if (IsUnreadRow(slots_.SlotRows[static_cast<std::size_t>(i)]))
-            list1_->item(i)->setForeground(list1_->palette().brush(QPalette::Disabled, QPalette::Text));
+        if (IsUnreadRow(slots_.SlotRows[static_cast<std::size_t>(i)])) list1_->item(i)->setForeground(faded);
     }
     ShowRows(queues_[0], slots_.StoreQueue);
     ShowRows(queues_[1], slots_.ClearQueue);
