@@ -159,6 +159,28 @@ TEST_F(SlotApplicationTest, ClosingTheWindowWhileTheNamesAreReadKeepsRowsAndSlot
         EXPECT_EQ(QString::fromStdString(rows[row]).left(2), QStringLiteral("%1").arg(row + 1, 2, 10, QLatin1Char('0')));
 }
 
+// A generator unplugged after the eighth slot name: the operator is told, and the window shows
+// the slots read as always and the others marked, so that nothing takes them for free.
+TEST_F(SlotApplicationTest, AGeneratorCutOffWhileTheNamesAreReadIsReportedAndItsUnreadSlotsMarked) {
+    ASSERT_EQ(app_->Start(), 0);
+    sim::Faults cut;
+    cut.disconnectAfter = static_cast<int>(generator_.Commands().size()) + 1 + 8; // the firmware, 8 names
+    generator_.SetFaults(cut);
+    OkWhenShown();
+
+    QTest::mouseClick(app_->Main().ui().Image1[kBloodPurifier], Qt::LeftButton);
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Vorentix stopped answering while its memory was read.")));
+    auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
+    EXPECT_TRUE(window->isVisible());
+    const auto* list = Named<QListWidget>(*window, "List1");
+    ASSERT_EQ(list->count(), kSlotCount);
+    EXPECT_EQ(list->item(7)->text(), QStringLiteral("08 "));
+    EXPECT_EQ(list->item(8)->text(), QStringLiteral("09 <not read>"));
+    EXPECT_EQ(list->item(19)->text(), QStringLiteral("20 <not read>"));
+}
+
 TEST_F(SlotApplicationTest, TestReportFillsAndShowsTheReportWindow) {
     ASSERT_EQ(app_->Start(), 0);
     EXPECT_FALSE(Menu("mnuSaveVorentixMemory")->isEnabled());
