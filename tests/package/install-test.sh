@@ -24,10 +24,13 @@ fail() {
 cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 deb="$(ls "$work"/package/vorentix_*.deb)"
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian reports errors"; }
-# A package of a later commit installs over an earlier one: its version counts the commits.
+# A package of a later commit installs over an earlier one: its version counts the commits up to
+# the one built, which is this one or, when a commit came after the build, an earlier one.
 if commits="$(git -C "$(dirname "$0")" rev-list --count HEAD 2>/dev/null)"; then
   version="$(dpkg-deb -f "$deb" Version)"
-  [ "${version##*.}" = "$commits" ] || fail "the package's version is $version at commit $commits (a build of an earlier commit?)"
+  built="${version##*.}"
+  [[ $built =~ ^[0-9]+$ ]] && [ "$built" -ge 1 ] && [ "$built" -le "$commits" ] ||
+    fail "the package's version $version does not count the commits (now $commits)"
 fi
 
 root="$work/root"
