@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/ProgramTable.h"
+#include "database/TextMatcher.h"
 
 namespace vx {
 
@@ -46,11 +47,6 @@ struct ProgramListView {
 // Trims the spaces at both ends of the caller's text, then counts the comma-separated fields whose
 // first character, in upper case, is one of "0123456789.~MBL".
 std::int32_t CountFrequencyFields(std::string& text);
-
-// True when the text matches the whole wildcard pattern ("?", "*", "#", "[list]", "[!list]",
-// ranges "a-z") or holds the pattern as a plain substring. An invalid pattern only takes the
-// substring test.
-bool MatchText(std::string_view text, std::string_view pattern);
 
 // The tag marks a row with "*".
 bool IsMarkedTag(std::string_view tag);
