@@ -68,38 +68,25 @@ bool FindSeparators(std::string_view line, FieldSeparators& commas) {
     return found == commas.size();
 }
 
-std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::string_view line) {
-    FieldSeparators commas;
-    if (!FindSeparators(line, commas)) return std::nullopt;
-    std::array<std::string, kProgramColumns> fields;
-    std::size_t start = 0;
-    for (std::size_t f = 0; f < commas.size(); ++f) {
-        fields[f] = std::string(line.substr(start, commas[f] - start));
-        start = commas[f] + 1;
-    }
-    fields.back() = std::string(line.substr(start));
-    return fields;
-}
-
-std::optional<ProgramRecord> MakeProgramRecord(std::array<std::string, kProgramColumns> fields) {
-    ProgramRecord record;
-    for (std::size_t i = 0; i < fields.size(); ++i) record.Columns[i] = StripQuotes(fields[i]);
-    std::string& minutes = record.Columns[kColMinutes - 1];
-    if (minutes.size() > 4) minutes.resize(4);
-    std::string& frequencies = record.Columns[kColFrequencies - 1];
-    if (frequencies.empty()) return std::nullopt;
-    frequencies = TrimTrailingCommas(frequencies);
-    return record;
-}
-
-std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas) {
-    ProgramRecord record;
+namespace {
+// The fields of a line between its separating commas.
+using FieldViews = std::array<std::string_view, kProgramColumns>;
+FieldViews FieldsOf(std::string_view line, const FieldSeparators& commas) {
+    FieldViews fields;
     std::size_t start = 0;
     for (std::size_t f = 0; f < kProgramColumns; ++f) {
         const std::size_t end = f < commas.size() ? commas[f] : line.size();
-        StripQuotesInto(record.Columns[f], line.substr(start, end - start));
+        fields[f] = line.substr(start, end - start);
         start = end + 1;
     }
+    return fields;
+}
+
+// The one rule from a program line's fields to its row: the loader makes the table's rows by it,
+// and the deletion of a custom program finds its line in Custom.csv by it.
+std::optional<ProgramRecord> RecordOfFields(const FieldViews& fields) {
+    ProgramRecord record;
+    for (std::size_t f = 0; f < kProgramColumns; ++f) StripQuotesInto(record.Columns[f], fields[f]);
     std::string& minutes = record.Columns[kColMinutes - 1];
     if (minutes.size() > 4) minutes.resize(4);
     std::string& frequencies = record.Columns[kColFrequencies - 1];
@@ -109,6 +96,26 @@ std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldS
     // has its count now.
     if (TrimSpaces(frequencies).size() == frequencies.size()) record.FieldCount = CountFrequencyFields(frequencies);
     return record;
+}
+} // namespace
+
+std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::string_view line) {
+    FieldSeparators commas;
+    if (!FindSeparators(line, commas)) return std::nullopt;
+    const FieldViews views = FieldsOf(line, commas);
+    std::array<std::string, kProgramColumns> fields;
+    for (std::size_t f = 0; f < kProgramColumns; ++f) fields[f] = std::string(views[f]);
+    return fields;
+}
+
+std::optional<ProgramRecord> MakeProgramRecord(std::array<std::string, kProgramColumns> fields) {
+    FieldViews views;
+    for (std::size_t f = 0; f < kProgramColumns; ++f) views[f] = fields[f];
+    return RecordOfFields(views);
+}
+
+std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas) {
+    return RecordOfFields(FieldsOf(line, commas));
 }
 
 namespace {

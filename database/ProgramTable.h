@@ -93,15 +93,15 @@ bool IsRangeLine(std::string_view line);
 std::optional<std::array<std::string, kProgramColumns>> SplitProgramLine(std::string_view line);
 
 // The table row of the split fields: all through StripQuotes, column 3 cut to 4 characters,
-// trailing commas off column 5. Nothing when column 5 is empty after StripQuotes.
+// trailing commas off column 5, and its FieldCount when it is known. Nothing when column 5 is
+// empty after StripQuotes.
 std::optional<ProgramRecord> MakeProgramRecord(std::array<std::string, kProgramColumns> fields);
 
 // The positions of the 7 separating commas of a program line (those outside straight double quotes).
 using FieldSeparators = std::array<std::size_t, kProgramColumns - 1>;
 // False when the line has not exactly 7 separating commas.
 bool FindSeparators(std::string_view line, FieldSeparators& commas);
-// The same row as MakeProgramRecord of the line's split fields, made without the split texts and
-// with its FieldCount when it is known.
+// The same row as MakeProgramRecord of the line's split fields, made without the split texts.
 std::optional<ProgramRecord> ProgramRecordOf(std::string_view line, const FieldSeparators& commas);
 
 // The columns that the search looks at (name, tag, description, frequencies, notes, search-only
