@@ -8,6 +8,19 @@
 
 namespace vx {
 
+// Who touches what. The reader is the thread that made the object and calls AtEnd, Take and Stop
+// (the window thread); the workers run Work.
+// - file_, fileEnded_, batches_ (the deque itself) and workers_: the reader alone.
+// - enciphered_ and rangeLines_: set before the workers start, only read afterwards.
+// - waiting_ and stopping_: under mutex_, by both.
+// - A batch's raw, tooLong and readError: written by the reader before the batch goes into
+//   waiting_; from then on raw is only read, by the one worker that takes the batch, and tooLong,
+//   readError and taken belong to the reader.
+// - A batch's lines, workError and done: written once by its worker under mutex_; the reader reads
+//   them after it has seen done under mutex_ (Take). A batch of a plain file, or one without raw
+//   lines, never reaches a worker: the reader fills it itself.
+// - A batch leaves batches_ only when all its lines are taken, so no worker holds it then.
+
 namespace {
 constexpr std::size_t kBatchLines = 128;   // the cipher's best batches are larger; a stop waits for little
 constexpr std::size_t kBatchesAhead = 8;   // the bound of the read-ahead: two batches a worker
