@@ -30,6 +30,18 @@ inline std::vector<std::string_view> Pieces(std::string_view text, char separato
     }
 }
 
+// The pieces of the text, each a length byte and that many bytes (fewer at the text's end): one
+// input feeds several arguments, and any byte, NUL too, can stand in any of them.
+inline std::vector<std::string_view> LengthPrefixedPieces(std::string_view text) {
+    std::vector<std::string_view> pieces;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = static_cast<unsigned char>(text[at++]);
+        pieces.push_back(text.substr(at, length));
+        at += length;
+    }
+    return pieces;
+}
+
 // Stops the run with the input saved, as a crash does.
 [[noreturn]] inline void Fail(const char* what) {
     std::fprintf(stderr, "fuzz check failed: %s\n", what);
