@@ -1,32 +1,35 @@
 #pragma once
-// Tells whether another instance of the application runs: each instance holds an exclusive lock
-// on one file. The kernel drops the lock when its process ends, however it ends, so a crashed
-// instance never blocks the next start.
+// One instance of the application per application folder: each instance holds an exclusive lock
+// on a file in the folder it runs in. The folder is what two instances would fight over (both
+// would write Custom.csv there), so the lock lives there and nowhere else: nothing in a shared
+// temporary folder, and nothing in the environment, decides whether the program starts. The
+// kernel drops the lock when its process ends, however it ends, so a crashed instance never
+// blocks the next start.
 
 #include <string>
 
 namespace vx {
 
+// Beside Custom.csv rather than in Data: no folder between it and the application folder that
+// could be a link, and nothing there that start-up must have made first.
+inline constexpr const char* kInstanceLockFile = "Vorentix.lock";
+
 class SingleInstance {
 public:
-    explicit SingleInstance(std::string lockPath = DefaultLockPath());
+    SingleInstance() = default;
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // True when this object holds the lock (now or from an earlier call); false when another
-    // holder has it. A lock file that cannot be opened at all counts as no other instance: the
-    // operator is not kept from the application by a broken runtime folder.
-    bool Acquire();
-
-    // The user's runtime folder ($XDG_RUNTIME_DIR), else the temporary folder with the user id in
-    // the name.
-    static std::string DefaultLockPath();
+    // Takes the lock of the application folder appDir, making its lock file (mode 0600) when
+    // missing. True when this object holds it (now or from an earlier call); false when another
+    // instance holds it. A lock file that cannot be made, opened or locked for any other reason
+    // (a link in its place, no permission, a failing disk) is a file run-time error naming the
+    // file and the reason: the start is refused rather than run unguarded.
+    bool Acquire(const std::string& appDir);
 
 private:
-    std::string path_;
     int fd_ = -1;
-    bool held_ = false;
 };
 
 } // namespace vx

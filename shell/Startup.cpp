@@ -73,7 +73,7 @@ StartupOutcome RunStartup(ShellState& state, const StartupServices& services) {
     services.host.SetPresetCaption(3, "Low Power\r\nCable");
     services.host.SetPresetCaption(2, "High Power\r\nCable");
 
-    if (!services.instance.Acquire()) {
+    if (!services.instance.Acquire(folders.AppDir)) {
         services.prompts.PlaySound("VorentixAlreadyRunning.mp3");
         services.screen.SystemMessageBox("Vorentix is already running.", "Please use the 'OK' button to exit.");
         return StartupOutcome::AlreadyRunning;

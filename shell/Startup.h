@@ -64,7 +64,8 @@ struct StartupServices {
 };
 
 // Runs start-up in the process's current folder. NotInstalled and AlreadyRunning mean the
-// process must end; the operator has been told why.
+// process must end; the operator has been told why. A run-time error (a lock file that cannot be
+// taken among them) passes to the caller, which must tell the operator and end.
 StartupOutcome RunStartup(ShellState& state, const StartupServices& services);
 
 // The application folder for a current folder: the folder itself, or kFallbackAppDir for "/".

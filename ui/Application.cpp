@@ -31,8 +31,7 @@ template <class Seam, class Default> Seam& OwnOr(Seam* given, std::unique_ptr<Se
 Application::Application(ApplicationOptions options)
     : options_(std::move(options)), log_(state_.folders, clock_, screen_),
       link_(state_.Generator, clock_, screen_, log_),
-      prompts_(state_.folders, OwnOr<PromptPlayer, QtPromptPlayer>(options_.player, ownPlayer_), log_),
-      instance_(options_.lockPath) {
+      prompts_(state_.folders, OwnOr<PromptPlayer, QtPromptPlayer>(options_.player, ownPlayer_), log_) {
     InitArtwork();
     QApplication::setApplicationName(QStringLiteral("Vorentix"));
     QApplication::setWindowIcon(QIcon(Artwork("icon.svg")));
@@ -59,7 +58,7 @@ int Application::Start() {
     try {
         outcome = RunStartup(state_, {screen_, log_, prompts_, instance_, *main_});
     } catch (const RunTimeError& e) {
-        // Start-up has no way to go on without its tables or folders: say why, then end.
+        // Start-up has no way to go on without its tables, folders or lock: say why, then end.
         log_.LogError("Form_Load", e.Source(), e.Description());
         screen_.SystemMessageBox(e.Description(), "Error");
         return kExitStartupFailed;

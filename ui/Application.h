@@ -26,7 +26,6 @@ inline constexpr int kExitAlreadyRunning = 2;
 inline constexpr int kExitStartupFailed = 3;
 
 struct ApplicationOptions {
-    std::string lockPath = SingleInstance::DefaultLockPath();
     PromptPlayer* player = nullptr;       // null: prompts through Qt Multimedia
     Launcher* launcher = nullptr;         // null: the desktop and detached processes
     std::function<void(int)> endProcess;  // empty: the process ends at once, without returning

@@ -49,12 +49,10 @@ void BM_ScaleStartUp(benchmark::State& st) {
     bench::SyntheticInstallation& inst = TheSyntheticInstallation();
     const std::filesystem::path before = std::filesystem::current_path();
     std::filesystem::current_path(inst.folder);
-    test::TempDir runtime;
     test::RecordingPromptPlayer player;
     test::RecordingLauncher launcher;
     for (auto _ : st) {
         ApplicationOptions options;
-        options.lockPath = runtime.Path() + "/vorentix.lock";
         options.player = &player;
         options.launcher = &launcher;
         options.endProcess = [](int) {};

@@ -1,14 +1,20 @@
 #include "shell/Startup.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "shell/RunTimeError.h"
+
 #include "support/ManualClock.h"
+#include "support/OrdinaryUser.h"
 #include "support/Recorders.h"
 #include "support/ScriptedScreen.h"
 #include "support/TempDir.h"
@@ -55,20 +61,18 @@ protected:
     // One start; its lock goes when it returns, as when that instance ends.
     StartupOutcome Start() {
         host.steps.clear();
-        SingleInstance instance(lockPath);
+        SingleInstance instance;
         return RunStartup(state, {screen, log, prompts, instance, host});
     }
     std::string InInstall(const std::string& name) const { return (fs::canonical(install.Path()) / name).string(); }
 
     TempDir install;
-    TempDir runtime;
     ShellState state;
     test::ScriptedScreen screen;
     test::ManualClock clock;
     ErrorLog log{state.folders, clock, screen};
     test::RecordingPromptPlayer player;
     Prompts prompts{state.folders, player, log};
-    std::string lockPath = runtime.Path() + "/vorentix.lock";
     RecordingHost host;
 
 private:
@@ -146,8 +150,8 @@ TEST_F(StartupTest, WithoutTheMainDatabaseNothingIsDone) {
 TEST_F(StartupTest, ASecondInstanceStopsBeforeTheCipherAndLeavesTheFirstAlone) {
     install.Write("Frequencies.kfd", "");
     install.Write("SystemSounds/VorentixAlreadyRunning.mp3", "mp3");
-    SingleInstance first(lockPath);
-    ASSERT_TRUE(first.Acquire());
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire(install.Path()));
 
     EXPECT_EQ(Start(), StartupOutcome::AlreadyRunning);
     EXPECT_EQ(player.started, std::vector<std::string>{InInstall("SystemSounds/VorentixAlreadyRunning.mp3")});
@@ -157,30 +161,117 @@ TEST_F(StartupTest, ASecondInstanceStopsBeforeTheCipherAndLeavesTheFirstAlone) {
     ASSERT_FALSE(host.steps.empty());
     EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable");
     EXPECT_TRUE(fs::is_directory(InInstall("Data"))); // the folders made before stay
-    EXPECT_TRUE(first.Acquire());
+    EXPECT_TRUE(first.Acquire(install.Path()));
 }
 
-// The lock is seen across processes, and it goes with the process that held it.
-TEST(SingleInstance, AnotherProcessSeesTheLockUntilItsHolderEnds) {
-    TempDir runtime;
-    const std::string path = runtime.Path() + "/vorentix.lock";
-    const auto childAcquires = [&path] {
+TEST_F(StartupTest, ALockFileThatCannotBeTakenRefusesTheStartAndNamesIt) {
+    install.Write("Frequencies.kfd", "");
+    TempDir elsewhere;
+    const std::string target = elsewhere.Write("profile", "the operator's own");
+    const std::string lock = InInstall(kInstanceLockFile);
+    const struct {
+        const char* name;
+        std::function<void()> plant;
+        const char* reason; // "" when the reason's words are not the test's business
+    } cases[] = {
+        {"a link to a file", [&] { fs::create_symlink(target, lock); }, ""},
+        {"a dangling link", [&] { fs::create_symlink(elsewhere.Path() + "/made", lock); }, ""},
+        {"a folder", [&] { fs::create_directory(lock); }, "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        c.plant();
+        try {
+            Start();
+            ADD_FAILURE() << c.name << ": started";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.Number(), 75) << c.name;
+            const std::string named = "Path/File access error: " + lock + " (";
+            EXPECT_EQ(e.Description().rfind(named, 0), 0u) << e.Description();
+            EXPECT_NE(e.Description().find(c.reason, named.size()), std::string::npos) << e.Description();
+        }
+        EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable") << c.name; // no cipher, no database
+        fs::remove(lock);
+    }
+    EXPECT_EQ(elsewhere.Read("profile"), "the operator's own");
+    EXPECT_FALSE(fs::exists(elsewhere.Path() + "/made"));
+}
+
+// Two processes on one folder: the second is refused whatever its environment, the lock goes with
+// the process that held it, and another folder is another installation with a lock of its own.
+TEST(SingleInstance, AnotherProcessOnTheFolderIsRefusedWhateverItsEnvironment) {
+    TempDir folder, otherFolder, runtime;
+    enum Child { kAcquired, kRefused, kFailed };
+    const auto child = [](const std::string& appDir, const std::function<void()>& environment) {
         const pid_t pid = fork();
         if (pid == 0) {
-            SingleInstance second(path);
-            _exit(second.Acquire() ? 0 : 1);
+            environment();
+            try {
+                SingleInstance second;
+                _exit(second.Acquire(appDir) ? kAcquired : kRefused);
+            } catch (const RunTimeError&) {
+                _exit(kFailed);
+            }
         }
         int status = 0;
         waitpid(pid, &status, 0);
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    const auto same = [] {};
+    const struct {
+        const char* name;
+        std::function<void()> environment;
+    } environments[] = {
+        {"the same", same},
+        {"no runtime or temporary folder",
+         [] {
+             unsetenv("XDG_RUNTIME_DIR");
+             unsetenv("TMPDIR");
+         }},
+        {"folders of its own",
+         [&runtime] {
+             setenv("XDG_RUNTIME_DIR", runtime.Path().c_str(), 1);
+             setenv("TMPDIR", runtime.Path().c_str(), 1);
+         }},
     };
 
     {
-        SingleInstance first(path);
-        ASSERT_TRUE(first.Acquire());
-        EXPECT_FALSE(childAcquires());
+        SingleInstance first;
+        ASSERT_TRUE(first.Acquire(folder.Path()));
+        for (const auto& e : environments) EXPECT_EQ(child(folder.Path(), e.environment), kRefused) << e.name;
+        EXPECT_EQ(child(otherFolder.Path(), same), kAcquired);
+
+        struct stat lock {};
+        ASSERT_EQ(::lstat((folder.Path() + "/" + kInstanceLockFile).c_str(), &lock), 0);
+        EXPECT_TRUE(S_ISREG(lock.st_mode));
+        EXPECT_EQ(lock.st_mode & 07777, 0600u);
+        EXPECT_TRUE(fs::is_empty(runtime.Path()));
     }
-    EXPECT_TRUE(childAcquires());
+    EXPECT_EQ(child(folder.Path(), same), kAcquired);
+}
+
+TEST(SingleInstance, ALockTheUserMayNotWriteRefusesTheStartAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
+    const struct {
+        const char* name;
+        std::function<void(const TempDir&)> make;
+    } cases[] = {
+        {"a folder the user may not write", [](const TempDir& dir) { fs::permissions(dir.Path(), fs::perms(0555)); }},
+        {"a lock file the user may not write",
+         [](const TempDir& dir) { fs::permissions(dir.Write(kInstanceLockFile, ""), fs::perms(0444)); }},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        c.make(folder);
+        SingleInstance instance;
+        try {
+            instance.Acquire(folder.Path());
+            ADD_FAILURE() << c.name << ": acquired";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.Description(),
+                      "Path/File access error: " + folder.Path() + "/" + kInstanceLockFile + " (Permission denied)")
+                << c.name;
+        }
+    }
 }
 
 } // namespace

@@ -52,7 +52,6 @@ protected:
     }
     std::unique_ptr<Application> Make() {
         ApplicationOptions options;
-        options.lockPath = runtime.Path() + "/vorentix.lock";
         options.player = &player;
         options.launcher = &launcher;
         options.endProcess = [this](int code) { ends.push_back(code); };
@@ -85,7 +84,6 @@ protected:
     }
 
     test::TempDir install;
-    test::TempDir runtime;
     test::RecordingPromptPlayer player;
     test::RecordingLauncher launcher;
     std::vector<int> ends;
@@ -131,8 +129,8 @@ TEST_F(ApplicationTest, WithoutTheMainDatabaseTheProcessEndsWithAnError) {
 
 TEST_F(ApplicationTest, ASecondInstanceIsRefused) {
     Install();
-    SingleInstance first(runtime.Path() + "/vorentix.lock");
-    ASSERT_TRUE(first.Acquire());
+    SingleInstance first;
+    ASSERT_TRUE(first.Acquire(install.Path()));
 
     EXPECT_EQ(Start(), kExitAlreadyRunning);
     EXPECT_EQ(PromptNames(), std::vector<std::string>{"VorentixAlreadyRunning.mp3"});
@@ -140,6 +138,20 @@ TEST_F(ApplicationTest, ASecondInstanceIsRefused) {
     EXPECT_EQ(boxes[0].first, QStringLiteral("Please use the 'OK' button to exit."));
     EXPECT_EQ(boxes[0].second, QStringLiteral("Vorentix is already running."));
     EXPECT_FALSE(App().Main().isVisible());
+}
+
+TEST_F(ApplicationTest, ALockThatCannotBeTakenEndsTheStartWithTheFileAndTheReason) {
+    Install();
+    test::TempDir elsewhere;
+    fs::create_symlink(elsewhere.Path() + "/lock", install.Path() + "/" + kInstanceLockFile);
+
+    EXPECT_EQ(Start(), kExitStartupFailed);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].first, QStringLiteral("Error"));
+    const std::string named = "Path/File access error: " + install.Path() + "/" + kInstanceLockFile + " (";
+    EXPECT_TRUE(boxes[0].second.startsWith(QString::fromStdString(named))) << boxes[0].second.toStdString();
+    EXPECT_FALSE(App().Main().isVisible());
+    EXPECT_FALSE(fs::exists(elsewhere.Path() + "/lock"));
 }
 
 TEST_F(ApplicationTest, AMissingSkinLeavesTheDefaultLookAndOneLogLine) {

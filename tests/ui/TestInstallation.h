@@ -22,7 +22,6 @@ public:
 
     ApplicationOptions Options() {
         ApplicationOptions options;
-        options.lockPath = runtime.Path() + "/vorentix.lock";
         options.player = &player;
         options.launcher = &launcher;
         options.endProcess = [](int) {};
@@ -43,7 +42,6 @@ public:
     }
 
     TempDir install;
-    TempDir runtime;
     RecordingPromptPlayer player;
     RecordingLauncher launcher;
 
