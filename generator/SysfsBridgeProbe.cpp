@@ -5,6 +5,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "generator/LinuxPortList.h"
@@ -15,14 +16,14 @@ namespace vx {
 
 namespace fs = std::filesystem;
 
-SysfsBridgeProbe::SysfsBridgeProbe(std::string sysRoot, std::string devRoot, Opener open)
-    : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)), open_(std::move(open)) {}
+SysfsBridgeProbe::SysfsBridgeProbe(std::string sysRoot, std::string devRoot, AccessCheck check)
+    : sysRoot_(std::move(sysRoot)), devRoot_(std::move(devRoot)), check_(std::move(check)) {}
 
-int SysfsBridgeProbe::TryOpen(const std::string& devicePath) {
-    const int fd = ::open(devicePath.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
-    ::close(fd);
-    return 0;
+int SysfsBridgeProbe::CheckAccess(const std::string& devicePath) {
+    if (::faccessat(AT_FDCWD, devicePath.c_str(), R_OK | W_OK, AT_EACCESS) != 0) return errno;
+    struct stat device {};
+    if (::stat(devicePath.c_str(), &device) != 0) return errno;
+    return S_ISCHR(device.st_mode) ? 0 : ENODEV;
 }
 
 std::vector<BridgeDevice> SysfsBridgeProbe::PluggedInBridges() {
@@ -36,7 +37,7 @@ std::vector<BridgeDevice> SysfsBridgeProbe::PluggedInBridges() {
     for (const std::string& name : names) {
         if (LinuxPortList::SysfsDescription(sysRoot_, name).empty()) continue;
         BridgeDevice bridge{JoinPath(devRoot_, name), false, ""};
-        if (const int failure = open_(bridge.devicePath)) {
+        if (const int failure = check_(bridge.devicePath)) {
             bridge.refused = failure == EACCES || failure == EPERM;
             // The system's own words, in the application's text encoding.
             bridge.reason = Utf8ToCp1252(std::strerror(failure));

@@ -6,19 +6,24 @@
 namespace vx {
 
 BridgeReport ReportBridgeAccess(const std::vector<BridgeDevice>& bridges) {
-    std::string refused, opened;
+    std::string failed, mayOpen;
+    bool refused = false;
     for (const BridgeDevice& bridge : bridges) {
-        if (bridge.refused) {
-            refused += "\r\n" + PathText(bridge.devicePath) + ": " + bridge.reason;
+        if (bridge.refused || !bridge.reason.empty()) {
+            failed += "\r\n" + PathText(bridge.devicePath) + ": " + bridge.reason;
+            refused = refused || bridge.refused;
         } else {
-            opened += (opened.empty() ? "" : ", ") + PathText(bridge.devicePath);
+            mayOpen += (mayOpen.empty() ? "" : ", ") + PathText(bridge.devicePath);
         }
     }
-    if (!refused.empty()) {
-        return {"The generator's USB bridge cannot be opened:" + refused + "\r\n\r\n" + kBridgeAccessAdvice, false};
+    if (!failed.empty()) {
+        // The advice is about permissions; a device that fails otherwise (gone, broken) is only named.
+        return {"The generator's USB bridge cannot be opened:" + failed +
+                    (refused ? std::string("\r\n\r\n") + kBridgeAccessAdvice : std::string()),
+                false};
     }
-    if (opened.empty()) return {std::string(kDriversNotNeeded) + "\r\n" + kNoBridgePluggedIn, true};
-    return {std::string(kDriversNotNeeded) + "\r\nThis user may open the generator's USB bridge: " + opened, true};
+    if (mayOpen.empty()) return {std::string(kDriversNotNeeded) + "\r\n" + kNoBridgePluggedIn, true};
+    return {std::string(kDriversNotNeeded) + "\r\nThis user may open the generator's USB bridge: " + mayOpen, true};
 }
 
 } // namespace vx

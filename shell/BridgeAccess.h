@@ -16,14 +16,14 @@ inline constexpr const char* kBridgeAccessAdvice =
 
 struct BridgeDevice {
     std::string devicePath;
-    bool refused = false; // the system denied this user the device
-    std::string reason;   // why it could not be opened; "" when it could
+    bool refused = false; // the system denies this user the device
+    std::string reason;   // why it cannot be opened (refused or not); "" when this user may open it
 };
 
 class BridgeProbe {
 public:
     virtual ~BridgeProbe() = default;
-    // The bridges plugged in now, each tried once.
+    // The bridges plugged in now, each checked once.
     virtual std::vector<BridgeDevice> PluggedInBridges() = 0;
 };
 
@@ -32,8 +32,8 @@ struct BridgeReport {
     bool success;
 };
 
-// The message for the bridges found: the sad face and what to do when one was refused, the
-// happy face otherwise.
+// The message for the bridges found: the sad face and the ones that cannot be opened, with what
+// to do when one was refused; the happy face otherwise.
 BridgeReport ReportBridgeAccess(const std::vector<BridgeDevice>& bridges);
 
 } // namespace vx
