@@ -24,6 +24,9 @@ namespace vx {
 namespace {
 constexpr std::size_t kBatchLines = 128;   // the cipher's best batches are larger; a stop waits for little
 constexpr std::size_t kBatchesAhead = 8;   // the bound of the read-ahead: two batches a worker
+// A batch of long lines ends early, so that the read-ahead holds some MiB, never kBatchesAhead
+// full batches of lines as long as a line may be.
+constexpr std::size_t kBatchBytes = std::size_t{1} << 20;
 constexpr unsigned kMostWorkers = 4;      // enough to keep ahead of the window thread
 
 unsigned WorkerCount() {
@@ -75,16 +78,21 @@ void DatabaseLines::ReadAhead() {
     while (!fileEnded_ && batches_.size() < kBatchesAhead) {
         auto batch = std::make_unique<Batch>();
         try {
-            while (batch->raw.size() < kBatchLines && !file_.AtEnd()) {
+            for (std::size_t bytes = 0; batch->raw.size() < kBatchLines && bytes < kBatchBytes;) {
+                if (file_.AtEnd()) {
+                    fileEnded_ = true;
+                    break;
+                }
                 batch->raw.emplace_back();
                 if (!file_.ReadLine(batch->raw.back())) {
                     // A format error, whatever it holds; nothing after it is read.
                     batch->tooLong = std::move(batch->raw.back());
                     batch->raw.pop_back();
+                    fileEnded_ = true;
                     break;
                 }
+                bytes += batch->raw.back().size();
             }
-            fileEnded_ = batch->tooLong || batch->raw.size() < kBatchLines;
         } catch (const RunTimeError&) {
             batch->readError = std::current_exception();
             fileEnded_ = true;
