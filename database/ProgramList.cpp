@@ -5,6 +5,7 @@
 #include <cstring>
 #include <numeric>
 
+#include "database/TextMatcher.h"
 #include "shell/TextHelpers.h"
 
 namespace vx {

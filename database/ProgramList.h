@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "database/ProgramTable.h"
-#include "database/TextMatcher.h"
 
 namespace vx {
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "database/TextMatcher.h"
 #include "shell/TextHelpers.h"
 
 namespace vx {
