@@ -110,6 +110,12 @@ std::optional<ProgramLine> FindProgramLine(std::string_view bytes, std::int32_t 
     return std::nullopt;
 }
 
+// What the operator can act on (a full disk, a read-only folder or file) is shown, not only logged.
+void ReportFileFailure(Screen& screen, ErrorLog& log, const std::string& tag, const RunTimeError& e) {
+    log.LogError(tag, e.Source(), e.Description());
+    screen.ShowMessage("", e.Description(), false); // the description names the file and the reason
+}
+
 } // namespace
 
 std::string CleanText(std::string_view text) {
@@ -298,8 +304,10 @@ SaveOutcome SaveProgram(const ProgramEditorServices& editor) {
         editor.screen.HideStatus(StatusWindow::Splash);
         editor.FocusSearchBox();
         return SaveOutcome::Saved;
-    } catch (const RunTimeError&) {
-        // The file is closed by now; the editor and the status window stay as they are.
+    } catch (const RunTimeError& e) {
+        // The file is closed by now; the editor stays open with its boxes as they are.
+        editor.screen.HideStatus(StatusWindow::Splash);
+        ReportFileFailure(editor.screen, editor.log, "CreateProgram.Image2_Click", e);
         editor.FocusSearchBox();
         return SaveOutcome::Failed;
     }
@@ -324,7 +332,7 @@ bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_
         SaveCustomDatabase(services.programs, program, services.customDbPath, services.backupPath);
     } catch (const RunTimeError& e) {
         // Custom.csv is as it was: nothing to reload.
-        services.log.LogError("SaveCustomDatabase", e.Source(), e.Description());
+        ReportFileFailure(services.screen, services.log, "SaveCustomDatabase", e);
         return false;
     }
     services.Reload();

@@ -113,7 +113,8 @@ void OpenEditorFromRunList(const ProgramEditorServices& editor, const std::vecto
 enum class SaveOutcome { Refused, NotConfirmed, Saved, Failed, AlreadySaving };
 
 // The editor's save button. What is written is what was checked before the question, whatever
-// happens to the boxes while it waits.
+// happens to the boxes while it waits. A file that cannot be written is named to the operator, with
+// the reason, and logged; the editor stays open with its boxes.
 SaveOutcome SaveProgram(const ProgramEditorServices& editor);
 
 // Mouse buttons as the list reports them.
@@ -134,7 +135,8 @@ struct DeleteServices {
 // row (program number; 0 when the list has no current row) after the operator's Yes; nothing
 // while a load of the table or another deletion is under way. The question lets the window
 // system run: when the table no longer holds the program it named at that number after the
-// answer, nothing is deleted. True when it was deleted.
+// answer, nothing is deleted; a file that cannot be written is named to the operator, with the
+// reason, and logged. True when it was deleted.
 bool DeleteCustomProgram(const DeleteServices& services, int button, std::int32_t program);
 
 } // namespace vx

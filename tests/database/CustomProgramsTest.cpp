@@ -238,8 +238,9 @@ int OpenFiles() {
     return count;
 }
 
-// A file that cannot be written ends the save with the file closed and the editor as it stands.
-TEST_F(EditorTest, AFailedWriteClosesTheFileAndLeavesTheEditorOpen) {
+// A file that cannot be written ends the save with the file closed and the editor as it stands; the
+// status window goes, and the operator and the log learn which file failed and why.
+TEST_F(EditorTest, AFailedWriteIsShownAndLoggedAndLeavesTheEditorOpen) {
     fs::create_directory(JoinPath(rig.dir.Path(), "Folder.csv"));
     for (const std::string& path : {JoinPath(rig.dir.Path(), "Folder.csv"), std::string("/dev/full"),
                                    JoinPath(rig.dir.Path(), "Missing/Custom.csv")}) {
@@ -256,11 +257,18 @@ TEST_F(EditorTest, AFailedWriteClosesTheFileAndLeavesTheEditorOpen) {
         EXPECT_TRUE(view.visible);
         EXPECT_EQ(view.boxes[EditorBox::Description], "a'b"); // cleaned before the write
         EXPECT_EQ(view.boxes[EditorBox::Frequencies], "100");
-        EXPECT_TRUE(screen.shown[StatusWindow::Splash]);
+        EXPECT_FALSE(screen.shown[StatusWindow::Splash]);
         EXPECT_EQ(searchFocus, 1);
         EXPECT_TRUE(refreshedFile.empty());
+        ASSERT_FALSE(screen.messages.empty());
+        const std::string shown = screen.messages.back().text;
+        EXPECT_NE(shown.find(path), std::string::npos) << shown;
+        EXPECT_FALSE(screen.messages.back().success);
+        ASSERT_FALSE(rig.Lines().empty()) << path;
+        EXPECT_EQ(rig.Lines().back().rfind("Error in CreateProgram.Image2_Click  AppendCustomProgram, " + shown + "  ", 0),
+                  0u)
+            << rig.Lines().back();
     }
-    EXPECT_TRUE(rig.Lines().empty());
 }
 
 // An appended line always starts a line of its own, reaches the disk before it replaces the file,
@@ -448,6 +456,9 @@ TEST_F(DeleteTest, TheFileDecidesWhichLineGoes) {
                                        0),
               0u)
         << rig.Lines().back();
+    ASSERT_EQ(rig.screen.messages.size(), 1u); // and the operator is told
+    EXPECT_EQ(rig.screen.messages[0].text, JoinPath(rig.dir.Path(), "Custom.csv") + " has changed since it was read");
+    EXPECT_FALSE(rig.screen.messages[0].success);
     EXPECT_EQ(reloads, 0);
     fs::remove(JoinPath(rig.dir.Path(), "Custom.csv"));
     EXPECT_FALSE(DeleteCustomProgram(Services(), kRightButton, 2)) << "no file, no line to take out";

@@ -223,6 +223,59 @@ TEST_F(ProgramEditorTest, TheRightButtonDeletesTheCustomProgramOfTheCurrentRow) 
     EXPECT_EQ(fills, 1);
 }
 
+// A file that cannot be written (here a folder in its place): the status window goes, the operator
+// is told which file and why, Error.log keeps it, and the editor stays open with its boxes.
+TEST_F(ProgramEditorTest, AFileThatCannotBeWrittenIsNamedToTheOperator) {
+    ProgramListBox* list = main.ui().ListBoxW1;
+    const struct {
+        const char* what;
+        const char* folder; // made where the file should go
+        std::function<void()> act;
+        std::string tag;
+    } cases[] = {
+        {"a save", "Custom.csv",
+         [&] {
+             emit main.mnuNewProgram_Click();
+             editor->Text7()->setText(QStringLiteral("Flu"));
+             editor->Text8()->setPlainText(QStringLiteral("100"));
+             Answer("Command1");
+             QTest::mouseClick(SaveButton(), Qt::LeftButton);
+         },
+         "CreateProgram.Image2_Click"},
+        {"a deletion", "Custom.bak",
+         [&] {
+             ListCustomPrograms(state, list, rig.dir);
+             list->setCurrentRow(1);
+             Answer("Command1");
+             emit main.ListBoxW1_RightClick(0);
+         },
+         "SaveCustomDatabase"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = JoinPath(rig.dir.Path(), c.folder);
+        fs::create_directory(path);
+        QString shown;
+        test::AtTurnWhen([&] { return screen.Message().isVisible(); },
+                         [&] {
+                             shown = Named<QLabel>(screen.Message(), "Label1")->text();
+                             EXPECT_FALSE(screen.Status(StatusWindow::Splash).isVisible());
+                             EXPECT_TRUE(Named(screen.Message(), "Image1_0")->isVisible()); // sad
+                             Named<QPushButton>(screen.Message(), "Command1")->click();
+                         });
+        c.act();
+        EXPECT_TRUE(shown.contains(QString::fromStdString(path))) << shown.toStdString();
+        EXPECT_FALSE(screen.Status(StatusWindow::Splash).isVisible());
+        ASSERT_FALSE(rig.Lines().empty());
+        EXPECT_EQ(rig.Lines().back().rfind("Error in " + c.tag + "  ", 0), 0u) << rig.Lines().back();
+        EXPECT_NE(rig.Lines().back().find(path), std::string::npos) << rig.Lines().back();
+        fs::remove(path);
+    }
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->Text7()->text(), QStringLiteral("Flu"));
+    EXPECT_EQ(loads, 0);
+}
+
 // While the question of a deletion waits, another right click asks nothing, and a Yes given to
 // another question (here the editor's) does not confirm the deletion.
 TEST_F(ProgramEditorTest, OnlyTheDeletionsOwnYesDeletesAndOnlyItsProgram) {
