@@ -263,8 +263,14 @@ SaveOutcome SaveProgram(const ProgramEditorServices& editor) {
         if (typedName.empty()) return refuse(EditorBox::Name, "");
         const std::string frequencies = view.BoxText(EditorBox::Frequencies);
         if (frequencies.empty()) return refuse(EditorBox::Frequencies, "");
+        // A character that the code page cannot store would be saved as "?".
+        for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies, EditorBox::Description}) {
+            if (!view.TellUnstorableCharacter(box)) continue;
+            if (box != EditorBox::Description) view.SetBoxRefused(box, true); // its colour never changes
+            return SaveOutcome::Refused;
+        }
         // A quote or a line break would corrupt Custom.csv for every program behind it.
-        if (BreaksCustomLine(frequencies)) return refuse(EditorBox::Frequencies, "");
+        if (BreaksCustomLine(frequencies)) return refuse(EditorBox::Frequencies, kFrequenciesBreakLine);
         if (frequencies.size() >= kMaxFrequencyTextLength) return refuse(EditorBox::Frequencies, kFrequencyStringTooLong);
         std::string copy = frequencies; // the count trims its text; the box keeps it as typed
         const std::int32_t count = CountFrequencyFields(copy);

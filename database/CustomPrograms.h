@@ -28,6 +28,11 @@ inline constexpr std::string_view kFrequencyStringTooLong = "Frequency string is
 inline constexpr std::string_view kMaxFrequenciesPrefix = "Maximum number of frequencies is ";
 inline constexpr std::string_view kSaveQuestion = "Are you sure you want to save and exit?";
 inline constexpr std::string_view kRefreshingDatabase = "Refreshing Database";
+inline constexpr std::string_view kFrequenciesBreakLine = "Frequencies cannot contain a double quote or a line break";
+// The message for a character that the code page cannot store. No core text can hold that character,
+// so the window writes it between the two parts.
+inline constexpr std::string_view kUnstorableBefore = "The character \"";
+inline constexpr std::string_view kUnstorableAfter = "\" cannot be stored. Please remove it.";
 
 // The name and the description as they are saved: "*" and the double quote become an apostrophe,
 // CR goes, LF becomes a blank, so neither can break the line they are written into.
@@ -86,6 +91,10 @@ public:
     virtual void Dismiss() = 0;
     // The message window without waiting for its OK.
     virtual void ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) = 0;
+    // When the box holds a character that the code page cannot store (BoxText would give "?" in its
+    // place), names the first one: kUnstorableBefore, the character and kUnstorableAfter through
+    // ShowMessageNoWait with the sad face, and returns true. Boxes that hold core texts hold none.
+    virtual bool TellUnstorableCharacter(EditorBox) { return false; }
 
     // A save is between its checks and its line in the file (its question lets the window system
     // run): another press of the save button does nothing meanwhile.

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace vx {
 namespace {
@@ -29,11 +30,40 @@ void AppendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-char FromCodePoint(char32_t cp) {
+// The Windows-1252 byte of a code point, nothing when the code page lacks it.
+std::optional<char> FromCodePoint(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
     for (std::size_t i = 0; i < kHigh.size(); ++i)
         if (kHigh[i] == cp) return static_cast<char>(0x80 + i);
-    return '?';
+    return std::nullopt;
+}
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+
+// Converts until the end or until onUnmappable, given the code point that did not map, returns false.
+template <class OnUnmappable> std::string Convert(std::string_view utf8, OnUnmappable onUnmappable) {
+    std::string out;
+    out.reserve(utf8.size());
+    std::size_t i = 0;
+    while (i < utf8.size()) {
+        const auto b = static_cast<unsigned char>(utf8[i]);
+        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+        char32_t cp = extra <= 0 ? b : (b & (0x3F >> extra));
+        bool ok = extra >= 0;
+        for (int k = 1; ok && k <= extra; ++k) {
+            if (i + k >= utf8.size() || (static_cast<unsigned char>(utf8[i + k]) & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        }
+        const std::optional<char> mapped = ok ? FromCodePoint(cp) : std::nullopt;
+        if (mapped) {
+            out += *mapped;
+        } else {
+            if (!onUnmappable(ok ? cp : kReplacementCharacter)) break;
+            out += '?';
+        }
+        i += ok ? static_cast<std::size_t>(extra) + 1 : 1;
+    }
+    return out;
 }
 
 } // namespace
@@ -48,26 +78,17 @@ std::string Cp1252ToUtf8(std::string_view ansi) {
 }
 
 std::string Utf8ToCp1252(std::string_view utf8) {
-    std::string out;
-    out.reserve(utf8.size());
-    std::size_t i = 0;
-    while (i < utf8.size()) {
-        const auto b = static_cast<unsigned char>(utf8[i]);
-        int extra = b < 0x80 ? 0 : (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-        if (extra < 0) { out += '?'; ++i; continue; }
-        char32_t cp = extra == 0 ? b : (b & (0x3F >> extra));
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= utf8.size()) { ok = false; break; }
-            const auto c = static_cast<unsigned char>(utf8[i + k]);
-            if ((c & 0xC0) != 0x80) { ok = false; break; }
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if (!ok) { out += '?'; ++i; continue; }
-        out += FromCodePoint(cp);
-        i += static_cast<std::size_t>(extra) + 1;
-    }
-    return out;
+    return Convert(utf8, [](char32_t) { return true; });
+}
+
+CheckedCp1252 Utf8ToCp1252Checked(std::string_view utf8) {
+    CheckedCp1252 checked;
+    checked.Text = Convert(utf8, [&checked](char32_t cp) {
+        checked.Unmappable = cp;
+        return false;
+    });
+    if (checked.Unmappable) checked.Text.clear();
+    return checked;
 }
 
 } // namespace vx

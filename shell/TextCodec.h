@@ -2,6 +2,7 @@
 // Core texts are Windows-1252 bytes: one byte, one character. This pair is the only place where
 // they meet Unicode (UTF-8), at the edge to the window system, files named by the user and tests.
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,5 +17,14 @@ char32_t Cp1252CodePoint(char byte);
 
 // Code points outside Windows-1252 become "?"; malformed UTF-8 bytes become "?" too.
 std::string Utf8ToCp1252(std::string_view utf8);
+
+// The text in Windows-1252, or, when it holds a character that the code page lacks, the first such
+// character's code point (U+FFFD for malformed UTF-8): a "?" in its place would be taken for the
+// operator's own question mark, a wildcard in a search.
+struct CheckedCp1252 {
+    std::string Text;
+    std::optional<char32_t> Unmappable;
+};
+CheckedCp1252 Utf8ToCp1252Checked(std::string_view utf8);
 
 } // namespace vx

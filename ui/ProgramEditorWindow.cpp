@@ -101,10 +101,12 @@ QWidget* ProgramEditorWindow::Box(EditorBox box) const {
 
 QColor ProgramEditorWindow::BoxColour(EditorBox box) const { return colours_[Index(box)]; }
 
-std::string ProgramEditorWindow::BoxText(EditorBox box) {
-    if (box == EditorBox::Name) return FromQString(name_->text());
-    return FromQString(static_cast<QTextEdit*>(Box(box))->toPlainText());
+QString ProgramEditorWindow::QtBoxText(EditorBox box) const {
+    if (box == EditorBox::Name) return name_->text();
+    return static_cast<QTextEdit*>(Box(box))->toPlainText();
 }
+
+std::string ProgramEditorWindow::BoxText(EditorBox box) { return FromQString(QtBoxText(box)); }
 
 void ProgramEditorWindow::SetBoxText(EditorBox box, const std::string& text) {
     if (box == EditorBox::Name) name_->setText(ToQString(text));
@@ -139,9 +141,22 @@ void ProgramEditorWindow::Present() {
 void ProgramEditorWindow::Dismiss() { hide(); }
 
 void ProgramEditorWindow::ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) {
+    ShowNoWait(DisplayText(title), DisplayText(text), happy ? Face::Happy : Face::Sad);
+}
+
+bool ProgramEditorWindow::TellUnstorableCharacter(EditorBox box) {
+    const std::optional<char32_t> character = FromQStringChecked(QtBoxText(box)).Unmappable;
+    if (!character) return false;
+    ShowNoWait(QString(), DisplayText(std::string(kUnstorableBefore)) + QString::fromUcs4(&*character, 1) +
+                              DisplayText(std::string(kUnstorableAfter)),
+               Face::Sad);
+    return true;
+}
+
+void ProgramEditorWindow::ShowNoWait(const QString& title, const QString& text, Face face) {
     MsgForm& message = screen_.Message();
-    message.setWindowTitle(DisplayText(title));
-    message.SetText(DisplayText(text), happy ? Face::Happy : Face::Sad);
+    message.setWindowTitle(title);
+    message.SetText(text, face);
     message.adjustSize();
     message.CentreOn(this);
     message.show();

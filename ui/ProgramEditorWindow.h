@@ -45,6 +45,7 @@ public:
     void Present() override;
     void Dismiss() override;
     void ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) override;
+    bool TellUnstorableCharacter(EditorBox box) override;
 
 signals:
     void Image2_Click();
@@ -57,6 +58,8 @@ private:
     // Form_Load: the state of a window just made.
     void Form_Load();
     QWidget* Box(EditorBox box) const;
+    QString QtBoxText(EditorBox box) const;
+    void ShowNoWait(const QString& title, const QString& text, Face face);
 
     QtScreen& screen_;
     QPointer<QWidget> owner_;

@@ -10,4 +10,11 @@ QString ToQString(const std::string& ansi) {
     return text;
 }
 
+CheckedCp1252 FromQStringChecked(const QString& text) {
+    CheckedCp1252 checked = Utf8ToCp1252Checked(text.toStdString());
+    // A lone surrogate reaches UTF-8 as a "?" of its own.
+    if (!checked.Unmappable && !text.isValidUtf16()) checked = {{}, U'\uFFFD'};
+    return checked;
+}
+
 } // namespace vx

@@ -10,5 +10,7 @@ namespace vx {
 
 QString ToQString(const std::string& ansi);
 inline std::string FromQString(const QString& text) { return Utf8ToCp1252(text.toStdString()); }
+// The text in the code page, or the first of its characters that the code page cannot hold.
+CheckedCp1252 FromQStringChecked(const QString& text);
 
 } // namespace vx

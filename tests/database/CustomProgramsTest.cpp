@@ -165,9 +165,10 @@ TEST_F(EditorTest, RefusedBoxesTurnLightRedAndNothingIsWritten) {
         {"", "100", EditorBox::Name, ""},
         {"", "", EditorBox::Name, ""},
         {"Flu", "", EditorBox::Frequencies, ""},
-        {"Flu", "100,\"200", EditorBox::Frequencies, ""},  // a quote would end the quoted field early
-        {"Flu", "100\n200", EditorBox::Frequencies, ""},    // a line break would split the line
-        {"Flu", "100\r200", EditorBox::Frequencies, ""},
+        // a quote would end the quoted field early, a line break would split the line
+        {"Flu", "100,\"200", EditorBox::Frequencies, "Frequencies cannot contain a double quote or a line break"},
+        {"Flu", "100\n200", EditorBox::Frequencies, "Frequencies cannot contain a double quote or a line break"},
+        {"Flu", "100\r200", EditorBox::Frequencies, "Frequencies cannot contain a double quote or a line break"},
         {"Flu", std::string(65535, '1'), EditorBox::Frequencies, "Frequency string is too long"},
         {"Flu", Frequencies(1001), EditorBox::Frequencies, "Maximum number of frequencies is 1000"},
     };

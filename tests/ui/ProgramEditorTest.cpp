@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextEdit>
 #include <filesystem>
+#include <optional>
 
 #include "MainWindowRig.h"
 #include "TestInstallation.h"
@@ -181,6 +182,49 @@ TEST_F(ProgramEditorTest, EmptyBoxesTurnLightRed) {
     editor->close();
     EXPECT_TRUE(editor->Text7()->text().isEmpty());
     EXPECT_EQ(editor->BoxColour(EditorBox::Frequencies), ProgramEditorWindow::NormalColour);
+}
+
+// Text that would break Custom.csv, or that the code page cannot store (it would be saved as "?"), is
+// refused with a message that says what is wrong; the name and frequencies boxes turn light red.
+TEST_F(ProgramEditorTest, RefusedTextIsExplained) {
+    const QString lineBreak = QStringLiteral("Frequencies cannot contain a double quote or a line break");
+    const auto unstorable = [](const char* character) {
+        return QStringLiteral("The character \"%1\" cannot be stored. Please remove it.").arg(QString::fromUtf8(character));
+    };
+    const struct {
+        const char *name, *frequencies, *description;
+        QString message;
+        std::optional<EditorBox> refused;
+    } cases[] = {
+        {"Flu", "100,\"200", "", lineBreak, EditorBox::Frequencies},
+        {"Flu", "100\n200", "", lineBreak, EditorBox::Frequencies},
+        {"\u4E2D\u6587\u7A0B\u5E8F", "100", "", unstorable("\u4E2D"), EditorBox::Name},
+        {"Flu", "100,\u20AC,\u0109\u4E2D", "", unstorable("\u0109"), EditorBox::Frequencies}, // the euro sign is stored
+        {"Flu", "100", "Flu \U0001F637", unstorable("\U0001F637"), std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        editor->close(); // white boxes again
+        emit main.mnuNewProgram_Click();
+        editor->Text7()->setText(QString::fromUtf8(c.name));
+        editor->Text8()->setPlainText(QString::fromUtf8(c.frequencies));
+        editor->Text5()->setPlainText(QString::fromUtf8(c.description));
+        WhenWaiting([&] { // the question must not be asked; if it is, No ends its wait
+            if (screen.HasQuestion() && screen.Question().isVisible())
+                Named<QPushButton>(screen.Question(), "Command2")->click();
+        });
+        QTest::mouseClick(SaveButton(), Qt::LeftButton);
+        EXPECT_TRUE(screen.Message().isVisible()); // without waiting for its OK
+        EXPECT_EQ(Named<QLabel>(screen.Message(), "Label1")->text(), c.message);
+        EXPECT_TRUE(Named(screen.Message(), "Image1_0")->isVisible()); // sad
+        for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies})
+            EXPECT_EQ(editor->BoxColour(box), c.refused == box ? ProgramEditorWindow::ErrorColour
+                                                               : ProgramEditorWindow::NormalColour);
+        EXPECT_EQ(editor->Text7()->text(), QString::fromUtf8(c.name));
+        Named<QPushButton>(screen.Message(), "Command1")->click();
+    }
+    EXPECT_FALSE(screen.HasQuestion());
+    EXPECT_FALSE(fs::exists(state.CustomDbPath));
 }
 
 TEST_F(ProgramEditorTest, TheRunListSaveButtonOpensTheEditorFilled) {
