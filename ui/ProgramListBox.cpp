@@ -42,7 +42,12 @@ ProgramListBox::ProgramListBox(QWidget* parent) : QListView(parent) {
     setUniformItemSizes(true);
 }
 
-void ProgramListBox::SetRows(ProgramListRows rows) { Rows(model()).SetRows(std::move(rows)); }
+void ProgramListBox::SetRows(ProgramListRows rows) {
+    Rows(model()).SetRows(std::move(rows));
+    // The reset takes the selection along but not the scroll position: the first rows of a new
+    // list would be out of view.
+    scrollToTop();
+}
 
 int ProgramListBox::count() const { return model()->rowCount(); }
 

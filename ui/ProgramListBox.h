@@ -15,7 +15,8 @@ class ProgramListBox final : public QListView {
 public:
     explicit ProgramListBox(QWidget* parent = nullptr);
 
-    // Replaces every row; the selection and the current row go with the old rows.
+    // Replaces every row and shows the list from its first row; the selection and the current row go
+    // with the old rows.
     void SetRows(ProgramListRows rows);
     void clear() { SetRows({}); }
     int count() const;

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QListWidget>
 #include <QTest>
 #include <QTextCursor>
@@ -199,6 +200,36 @@ TEST_F(ProgramListControllerTest, MouseAndKeysOnTheListBox) {
     const QPoint top = list->visualRect(list->model()->index(0, 0)).center();
     QTest::mouseDClick(main.windowHandle(), Qt::LeftButton, {}, list->viewport()->mapTo(&main, top));
     EXPECT_EQ(Items(ui().List2), (QStringList{"Common Cold", "Flu", "Program 1"}));
+}
+
+// Every fill shows the list from its first row with nothing selected: after scrolling to the end of
+// a long list, a new search shows its first hits, and a shift-click starts from nothing.
+TEST_F(ProgramListControllerTest, ANewSearchShowsTheListFromItsFirstRow) {
+    main.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+    ProgramListBox* list = ui().ListBoxW1;
+    list->setCurrentRow(121);
+    list->scrollToBottom();
+    QTest::keyClick(list, Qt::Key_Up, Qt::ShiftModifier);
+    ASSERT_GT(list->verticalScrollBar()->value(), 0);
+    Search("Program");
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(list->indexAt(QPoint(1, 1)).row(), 0);
+    EXPECT_TRUE(list->selectionModel()->selectedRows().isEmpty());
+    EXPECT_EQ(list->currentRow(), -1);
+}
+
+// No program and no encyclopedia entry holds a character that the code page lacks: such a search
+// finds nothing, where a "?" in its place would match any one character.
+TEST_F(ProgramListControllerTest, ACharacterOutsideTheCodePageMatchesNothing) {
+    for (const char* typed : {"Fl\u4E2D", "*\U0001F637*"}) {
+        Search("");
+        ui().Text1_0->setText(QString::fromUtf8(typed));
+        QTest::keyClick(ui().Text1_0, Qt::Key_Return);
+        EXPECT_EQ(ui().ListBoxW1->count(), 0) << typed;
+        EXPECT_EQ(state.ProgramList.ListRowCount, 0) << typed;
+        EXPECT_TRUE(ui().RichTextBox17->toPlainText().isEmpty()) << typed;
+    }
 }
 
 TEST_F(ProgramListControllerTest, AtMostAHundredRowsAtOnce) {
