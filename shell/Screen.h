@@ -26,7 +26,8 @@ public:
 
     // Shows the question in the yes/no window with the given face and returns "Yes" or "No" once
     // the operator has answered; the window system keeps running meanwhile. A question asked
-    // meanwhile takes the window: the one it replaced gets "No" when that one has been answered.
+    // meanwhile takes the window: the one it replaced before that one was answered gets "No", while
+    // an answer already given stays with its own question.
     virtual std::string AskYesNo(const std::string& question, Face face) = 0;
 
     // Status windows. Line is 0 or 1.

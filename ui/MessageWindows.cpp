@@ -62,6 +62,7 @@ QPushButton* SmallWindow::AddButton(const char* name, const char* caption, int l
 
 void SmallWindow::Answer(const QString& reply) {
     slot_ = reply;
+    emit Answered(reply);
     hide();
     QCoreApplication::processEvents();
 }
@@ -99,7 +100,8 @@ MsgForm::MsgForm(QWidget* parent) : FaceWindow("MsgForm", 3540, "Ok", 360, 7935,
     connect(ok, &QPushButton::clicked, this, [this] { Answer(QStringLiteral("Ok")); });
 }
 
-MsgFormYesNo::MsgFormYesNo(QWidget* parent) : FaceWindow("MsgFormYesNo", 2928, "No", 1320, 6255, 975, parent) {
+// The question ends well above the buttons: a long program name fills every line of it.
+MsgFormYesNo::MsgFormYesNo(QWidget* parent) : FaceWindow("MsgFormYesNo", 2928, "No", 1320, 6255, 840, parent) {
     QPushButton* yes = AddButton("Command1", "Yes", 3000, 2160);
     QPushButton* no = AddButton("Command2", "No", 4920, 2160);
     yes->setDefault(true);

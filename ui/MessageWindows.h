@@ -27,6 +27,10 @@ public:
     // Places the window in the middle of the owner (or of the screen, without one).
     void CentreOn(const QWidget* owner);
 
+signals:
+    // The window has answered: the reply is in the slot now, until the next show clears it.
+    void Answered(const QString& reply);
+
 protected:
     // neutralAnswer: what a close by other means than the buttons (Escape, the window manager)
     // answers, so that a wait never outlives its window; empty: such a close is refused.

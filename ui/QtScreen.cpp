@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QSpacerItem>
 #include <QProgressBar>
+#include <utility>
 
 #include "ui/Look.h"
 #include "ui/MessageWindows.h"
@@ -49,6 +50,11 @@ MsgFormYesNo& QtScreen::Question() {
     if (!question_) {
         question_ = new MsgFormYesNo(owner_);
         if (!questionSheet_.isEmpty()) question_->setStyleSheet(questionSheet_);
+        // Kept at once: a question asked in the same turn clears the slot before the first one's
+        // wait reads it.
+        QObject::connect(question_.data(), &SmallWindow::Answered, question_.data(), [this](const QString& reply) {
+            if (questionShown_ != 0) answers_[std::exchange(questionShown_, 0)] = reply;
+        });
     }
     return *question_;
 }
@@ -97,12 +103,17 @@ void QtScreen::ShowMessage(const std::string& title, const std::string& text, bo
 std::string QtScreen::AskYesNo(const std::string& question, Face face) {
     MsgFormYesNo& window = Question();
     const int asked = ++questionsAsked_;
+    // A question that still waits for its answer loses the window to this one: it was never answered.
+    if (questionShown_ != 0) answers_[questionShown_] = QStringLiteral("No");
+    questionShown_ = asked;
     Present(window, question, face);
-    WaitUntil([&window] { return !window.ReplySlot().isEmpty(); });
-    // A question asked from inside this wait took the window and the slot: the answer there was
-    // given to that question, and this one was never answered.
-    if (questionsAsked_ != asked) return "No";
-    return FromQString(window.ReplySlot());
+    WaitUntil([this, asked] { return answers_.contains(asked); });
+    const auto answer = answers_.extract(asked);
+    if (!answer) { // the end of the process ended the wait
+        if (questionShown_ == asked) questionShown_ = 0;
+        return "No";
+    }
+    return FromQString(answer.mapped());
 }
 
 void QtScreen::SetStatusLine(StatusWindow window, int line, const std::string& text) {

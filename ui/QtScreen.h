@@ -1,10 +1,11 @@
 #pragma once
 // The screen of the core on Qt windows: the message, yes/no and status windows, the system
 // message box and the turns to the window system. A wait for an answer is a nested loop that
-// sleeps until events arrive and reads the reply slot after each of them.
+// sleeps until events arrive and reads the reply slot (a question: its own answer) after each of them.
 
 #include <QPointer>
 #include <QString>
+#include <map>
 
 #include "shell/Screen.h"
 
@@ -63,6 +64,8 @@ private:
     QString questionSheet_;
     bool stopped_ = false;
     int questionsAsked_ = 0;
+    int questionShown_ = 0;          // the question in the yes/no window until it is answered, else 0
+    std::map<int, QString> answers_; // by question, until its wait reads it
 };
 
 } // namespace vx

@@ -365,6 +365,39 @@ TEST_F(ProgramEditorTest, OnlyTheDeletionsOwnYesDeletesAndOnlyItsProgram) {
     }
 }
 
+// A Yes given to one question stays its own when the same turn to the window system asks the other:
+// the program is saved and the custom program deleted, whichever was asked first.
+TEST_F(ProgramEditorTest, AYesGivenBeforeAnotherQuestionStillCounts) {
+    ProgramListBox* list = main.ui().ListBoxW1;
+    ListCustomPrograms(state, list, rig.dir);
+    const std::string before = rig.dir.Read("Custom.csv");
+    const std::string after = before.substr(before.find("\"Two")) + "\"Saved\",CUST,3,\"\", \"7\",,,180\r\n";
+    const auto save = [&] { QTest::mouseClick(SaveButton(), Qt::LeftButton); };
+    const auto remove = [&] {
+        list->setCurrentRow(0);
+        emit main.ListBoxW1_RightClick(0);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> first, second;
+    } cases[] = {{"save and exit, then delete", save, remove}, {"delete, then save and exit", remove, save}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", before);
+        emit main.mnuNewProgram_Click();
+        editor->Text7()->setText(QStringLiteral("Saved"));
+        editor->Text8()->setPlainText(QStringLiteral("7"));
+        WhenWaiting([&] {
+            Named<QPushButton>(screen.Question(), "Command1")->click();
+            WhenWaiting([&] { Named<QPushButton>(screen.Question(), "Command1")->click(); });
+            c.second();
+        });
+        c.first();
+        EXPECT_EQ(rig.dir.Read("Custom.csv"), after);
+        EXPECT_FALSE(editor->isVisible());
+    }
+}
+
 // The question of the save lets the window system run: closing the editor or pressing Save again
 // meanwhile still writes the program that was checked, once.
 TEST_F(ProgramEditorTest, TheCheckedProgramIsSavedOnce) {

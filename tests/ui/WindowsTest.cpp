@@ -234,6 +234,47 @@ TEST_F(ScreenTest, EachQuestionHasItsOwnAnswer) {
     EXPECT_EQ(screen.AskYesNo("Delete it?", Face::None), "Yes");
 }
 
+// An answer already given stays with its question when another question is asked in the same turn
+// to the window system (a Yes click and another click handled together): "save and exit?" Yes, then
+// "delete CustA?" Yes, saves and deletes.
+TEST_F(ScreenTest, AnAnswerGivenIsKeptWhenAnotherQuestionFollowsInTheSameTurn) {
+    const struct {
+        const char* first;
+        const char* second;
+    } cases[] = {{"Yes", "Yes"}, {"Yes", "No"}, {"No", "Yes"}};
+    const auto button = [](const char* answer) { return std::string(answer) == "Yes" ? "Command1" : "Command2"; };
+    for (const auto& c : cases) {
+        std::string second;
+        WhenWaiting([&] {
+            Named<QPushButton>(screen.Question(), button(c.first))->click();
+            WhenWaiting([&] { Named<QPushButton>(screen.Question(), button(c.second))->click(); });
+            second = screen.AskYesNo("Are you sure you want to delete CustA?", Face::None);
+        });
+        EXPECT_EQ(screen.AskYesNo("Are you sure you want to save and exit?", Face::Happy), c.first) << c.second;
+        EXPECT_EQ(second, c.second) << c.first;
+    }
+}
+
+// A long program name fills the question's lines: they end above the buttons, with room between.
+TEST_F(ScreenTest, AQuestionEndsAboveItsButtons) {
+    bool seen = false;
+    WhenWaiting([&] {
+        MsgFormYesNo& window = screen.Question();
+        auto* label = Named<FittingLabel>(window, "Label1");
+        const QRect needed = QFontMetrics(label->FittedFont())
+                                 .boundingRect(label->contentsRect(), int(label->alignment()), label->WrappedText());
+        EXPECT_LE(needed.height(), label->contentsRect().height());
+        for (const char* name : {"Command1", "Command2"})
+            EXPECT_GE(Named(window, name)->geometry().top() - label->geometry().bottom(), 6) << name;
+        seen = true;
+        Named<QPushButton>(window, "Command2")->click();
+    });
+    screen.AskYesNo("Are you sure you want to delete Chronic Fatigue Syndrome and Fibromyalgia, Extended "
+                    "Version with Every Known Frequency of 2021?",
+                    Face::None);
+    EXPECT_TRUE(seen);
+}
+
 // "Exit" stays in a status window's slot, with the window shown, until a reader empties it.
 TEST_F(ScreenTest, ALogoClickLeavesExitForTheNextReader) {
     for (StatusWindow which : {StatusWindow::Splash, StatusWindow::SplashProgress}) {
