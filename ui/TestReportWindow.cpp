@@ -13,7 +13,8 @@
 
 namespace vx {
 
-TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
+// A dialog of its owner, as the other small windows are: a click on the main window does not bury it.
+TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
     InitArtwork();
     setObjectName("TestReport");
     setWindowTitle(QStringLiteral("Test Report"));

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "WindowHelpers.h"
 #include "ui/Look.h"
@@ -334,6 +335,17 @@ TEST(TestReportWindow, RowsCarryTheirMarksAndOkHidesTheWindow) {
     report.show();
     Named<QPushButton>(report, "Command1")->click();
     EXPECT_FALSE(report.isVisible());
+}
+
+// Like the other small windows, the report is a dialog of the main window, kept above it: a click on
+// the main window does not bury it.
+TEST(TestReportWindow, StaysAboveItsOwner) {
+    QWidget owner;
+    owner.show();
+    auto* report = new TestReportWindow(&owner);
+    report->show();
+    EXPECT_EQ(report->windowType(), Qt::Dialog);
+    EXPECT_EQ(report->windowHandle()->transientParent(), owner.windowHandle());
 }
 
 TEST(GetInfo, ReadsTheUsersLocaleByWindowsTypeNumber) {
