@@ -81,6 +81,16 @@ for case in 755:accepted 720:refused 702:refused 777:refused; do
   fi
 done
 
+# Started from the desktop, where standard error goes nowhere, the refusal is a desktop notice too.
+notices="$work/notices"
+mkdir -p "$work/desktop-bin"
+printf '#!/bin/sh\nprintf "%%s|" "$@" >>"%s"\n' "$notices" >"$work/desktop-bin/notify-send"
+chmod +x "$work/desktop-bin/notify-send"
+env -i PATH="$work/desktop-bin:/usr/bin:/bin" HOME="$home" XDG_DATA_HOME="$work/mode-777" DISPLAY=:0 \
+  VORENTIX_INSTALL_DIR="$fake" sh "$launcher" 2>/dev/null && fail "a folder of mode 777 was accepted from the desktop"
+grep -q "^--app-name=Vorentix|Vorentix cannot start|other users can write to" "$notices" ||
+  fail "the refusal was not shown on the desktop: $(cat "$notices" 2>/dev/null)"
+
 if [ "$(id -u)" -eq 0 ]; then
   data="$work/foreign"
   mkdir -p "$data/vorentix"
