@@ -30,9 +30,10 @@ inline constexpr std::string_view kSaveQuestion = "Are you sure you want to save
 inline constexpr std::string_view kRefreshingDatabase = "Refreshing Database";
 inline constexpr std::string_view kFrequenciesBreakLine = "Frequencies cannot contain a double quote or a line break";
 // The message for a character that the code page cannot store. No core text can hold that character,
-// so the window writes it between the two parts.
-inline constexpr std::string_view kUnstorableBefore = "The character \"";
-inline constexpr std::string_view kUnstorableAfter = "\" cannot be stored. Please remove it.";
+// so the window writes it between the two parts, quoted and with its code point, which still names
+// it where no font draws it: The character "X" (U+XXXX) cannot be stored. Please remove it.
+inline constexpr std::string_view kUnstorableBefore = "The character ";
+inline constexpr std::string_view kUnstorableAfter = " cannot be stored. Please remove it.";
 
 // The name and the description as they are saved: "*" and the double quote become an apostrophe,
 // CR goes, LF becomes a blank, so neither can break the line they are written into.

@@ -147,8 +147,9 @@ void ProgramEditorWindow::ShowMessageNoWait(const std::string& title, const std:
 bool ProgramEditorWindow::TellUnstorableCharacter(EditorBox box) {
     const std::optional<char32_t> character = FromQStringChecked(QtBoxText(box)).Unmappable;
     if (!character) return false;
-    ShowNoWait(QString(), DisplayText(std::string(kUnstorableBefore)) + QString::fromUcs4(&*character, 1) +
-                              DisplayText(std::string(kUnstorableAfter)),
+    const QString codePoint = QString::number(static_cast<uint>(*character), 16).toUpper().rightJustified(4, u'0');
+    const QString named = QStringLiteral("\"%1\" (U+%2)").arg(QString::fromUcs4(&*character, 1), codePoint);
+    ShowNoWait(QString(), DisplayText(std::string(kUnstorableBefore)) + named + DisplayText(std::string(kUnstorableAfter)),
                Face::Sad);
     return true;
 }

@@ -188,8 +188,9 @@ TEST_F(ProgramEditorTest, EmptyBoxesTurnLightRed) {
 // refused with a message that says what is wrong; the name and frequencies boxes turn light red.
 TEST_F(ProgramEditorTest, RefusedTextIsExplained) {
     const QString lineBreak = QStringLiteral("Frequencies cannot contain a double quote or a line break");
-    const auto unstorable = [](const char* character) {
-        return QStringLiteral("The character \"%1\" cannot be stored. Please remove it.").arg(QString::fromUtf8(character));
+    const auto unstorable = [](const char* character, const char* codePoint) {
+        return QStringLiteral("The character \"%1\" (U+%2) cannot be stored. Please remove it.")
+            .arg(QString::fromUtf8(character), QString::fromLatin1(codePoint));
     };
     const struct {
         const char *name, *frequencies, *description;
@@ -198,9 +199,9 @@ TEST_F(ProgramEditorTest, RefusedTextIsExplained) {
     } cases[] = {
         {"Flu", "100,\"200", "", lineBreak, EditorBox::Frequencies},
         {"Flu", "100\n200", "", lineBreak, EditorBox::Frequencies},
-        {"\u4E2D\u6587\u7A0B\u5E8F", "100", "", unstorable("\u4E2D"), EditorBox::Name},
-        {"Flu", "100,\u20AC,\u0109\u4E2D", "", unstorable("\u0109"), EditorBox::Frequencies}, // the euro sign is stored
-        {"Flu", "100", "Flu \U0001F637", unstorable("\U0001F637"), std::nullopt},
+        {"\u4E2D\u6587\u7A0B\u5E8F", "100", "", unstorable("\u4E2D", "4E2D"), EditorBox::Name},
+        {"Flu", "100,\u20AC,\u0109\u4E2D", "", unstorable("\u0109", "0109"), EditorBox::Frequencies}, // the euro sign is stored
+        {"Flu", "100", "Flu \U0001F637", unstorable("\U0001F637", "1F637"), std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
