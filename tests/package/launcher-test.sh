@@ -168,4 +168,11 @@ starts_from "$work/moved-install"
 rm "$user_dir/.installation"
 starts_from "$first"
 [ "$(readlink "$user_dir/DNA_Frequencies.kfd")" = "$first/DNA_Frequencies.kfd" ] || fail "a shared database got no link"
+# The program's lock is the user's own: one left in an installation by a program run there is
+# never linked, and such a link of an earlier start goes, since the program takes no lock through it.
+: >"$first/Vorentix.lock"
+ln -s "$first/Vorentix.lock" "$user_dir/Vorentix.lock"
+starts_from "$first"
+[ ! -L "$user_dir/Vorentix.lock" ] || fail "the installation's lock file is linked"
+rm "$first/Vorentix.lock"
 echo "launcher rules hold"
