@@ -30,15 +30,18 @@ std::string Quoted(std::string_view text) {
 }
 
 // A file as it stands, or why it cannot be read (ENOENT: there is none). Anything but a plain file
-// counts as unreadable: its bytes are no content to keep.
+// counts as unreadable: its bytes are no content to keep. It is read only after the file to replace
+// it was made, which refuses a link there; one put there since is not followed, and a FIFO is not
+// waited on.
 struct FileBytes {
     std::string bytes;
+    unsigned mode = 0;
     int error = 0;
 };
 
 FileBytes ReadFile(const std::string& path) {
     FileBytes file;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         file.error = errno;
         return file;
@@ -46,6 +49,7 @@ FileBytes ReadFile(const std::string& path) {
     struct stat status {};
     if (::fstat(fd, &status) != 0) file.error = errno;
     else if (!S_ISREG(status.st_mode)) file.error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
+    file.mode = status.st_mode & 0777;
     char buffer[65536];
     while (file.error == 0) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -177,11 +181,13 @@ void AppendCustomProgram(const std::string& path, std::string_view line) {
     // Appending in place is not whole or nothing: a kill inside a large write leaves part of the
     // line, which hides every line behind it at the next load. The file is written anew instead,
     // which also keeps the line off a last line that has no line end.
+    AtomicFile custom(path);
+    custom.RaiseIfFailed(kSource);
     FileBytes file = ReadFile(path);
     if (file.error != 0 && file.error != ENOENT) RaiseFileError(kSource, path, file.error);
     if (!file.bytes.empty() && !file.bytes.ends_with(kLineEnd)) file.bytes += kLineEnd;
     file.bytes += line;
-    WriteFileAtomically(kSource, path, file.bytes);
+    WriteFileAtomically(kSource, custom, file.bytes);
 }
 
 void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, const std::string& customPath,
@@ -209,6 +215,7 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
                        kept[line->next] == '\n';
     kept.erase(line->begin, (joins ? line->end : line->next) - line->begin);
 
+    backup.SetModeIfNew(old.mode);
     WriteFileAtomically(kSource, backup, old.bytes);
     WriteFileAtomically(kSource, custom, kept);
 }

@@ -36,7 +36,8 @@ AtomicFile::AtomicFile(std::string path, FileCalls calls)
 
 void AtomicFile::Create() {
     struct stat old {};
-    const bool replaces = ::lstat(path_.c_str(), &old) == 0;
+    replaces_ = ::lstat(path_.c_str(), &old) == 0;
+    const bool replaces = replaces_;
     if (!replaces && errno != ENOENT) return Fail(errno);
     if (replaces) {
         if (S_ISLNK(old.st_mode)) return Fail(ELOOP);
@@ -62,6 +63,10 @@ void AtomicFile::Create() {
     made_ = true;
     // Exactly the old mode, whatever the umask: a file kept private stays private.
     if (replaces && ::fchmod(fd_, old.st_mode & 0777) != 0) Fail(errno);
+}
+
+void AtomicFile::SetModeIfNew(unsigned mode) {
+    if (Good() && !replaces_ && ::fchmod(fd_, static_cast<mode_t>(mode & 0777)) != 0) Fail(errno);
 }
 
 AtomicFile::~AtomicFile() {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "shell/Paths.h"
 #include "shell/RunTimeError.h"
@@ -100,6 +103,34 @@ TEST_F(CustomFilesTest, AFileTheOperatorCannotWriteIsRefusedAsOrdinaryUser) {
         ExpectUnchanged(c.refused, true);
         for (const char* name : {"Custom.csv", "Custom.bak"}) fs::remove(In(name));
     }
+}
+
+// A FIFO in either place is no file to keep: it is refused, and nothing waits for a writer that
+// never comes (the alarm ends a test that would hang).
+TEST_F(CustomFilesTest, AFifoInEitherPlaceIsRefusedWithoutWaiting) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(c.refused) + (c.operation == Operation::Save ? " save" : " delete"));
+        if (std::string(c.refused) != "Custom.csv") dir.Write("Custom.csv", kFile);
+        ASSERT_EQ(::mkfifo(In(c.refused).c_str(), 0600), 0);
+        ::alarm(10);
+        EXPECT_EQ(Run(c.operation), "75 Path/File access error: " + In(c.refused) + " (Invalid argument)");
+        ::alarm(0);
+        ExpectUnchanged(c.refused, false);
+        for (const char* name : {"Custom.csv", "Custom.bak"}) fs::remove(In(name));
+    }
+}
+
+// The backup holds what Custom.csv held: made anew, it is as private as Custom.csv, whatever the umask.
+TEST_F(CustomFilesTest, ANewBackupIsAsPrivateAsTheFile) {
+    dir.Write("Custom.csv", kFile);
+    const fs::perms privateMode = fs::perms::owner_read | fs::perms::owner_write;
+    fs::permissions(In("Custom.csv"), privateMode);
+    const mode_t umask = ::umask(022);
+    EXPECT_EQ(Run(Operation::Delete), "");
+    ::umask(umask);
+    EXPECT_EQ(dir.Read("Custom.bak"), kFile);
+    EXPECT_EQ(fs::status(In("Custom.bak")).permissions(), privateMode);
+    EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), privateMode);
 }
 
 } // namespace
