@@ -48,12 +48,13 @@ TEST(LineFile, LinesEndAtCrLfOrALoneCr) {
 }
 
 // What is not a regular file is refused before anything is read: a FIFO would hold the open
-// until a writer comes (one is held open here, so that an open that waits fails the test instead of
-// hanging it), a device gives endless lines.
+// until a writer comes, or give whatever a writer sends; a device gives endless lines. An open that
+// waits for a writer ends the test by the alarm instead of hanging it.
 TEST(LineFile, AMissingFileAndWhatIsNoFileAreRunTimeErrors) {
     test::TempDir dir;
-    const std::string fifo = dir.Path() + "/fifo.kfd";
+    const std::string fifo = dir.Path() + "/fifo.kfd", lonelyFifo = dir.Path() + "/lonely.kfd";
     ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(::mkfifo(lonelyFifo.c_str(), 0600), 0);
     const int writer = ::open(fifo.c_str(), O_RDWR | O_NONBLOCK);
     ASSERT_GE(writer, 0);
     std::filesystem::create_symlink("/dev/null", dir.Path() + "/null.kfd");
@@ -64,13 +65,16 @@ TEST(LineFile, AMissingFileAndWhatIsNoFileAreRunTimeErrors) {
         {dir.Path() + "/none.kfd", 53},
         {dir.Path(), kPathFileAccessError},
         {fifo, kPathFileAccessError},
+        {lonelyFifo, kPathFileAccessError},
         {dir.Path() + "/null.kfd", kPathFileAccessError},
     };
+    ::alarm(10);
     for (const auto& c : cases) {
         const auto error = test::CaptureError([&] { LineFile file(c.path); });
         ASSERT_TRUE(error) << c.path;
         EXPECT_EQ(error->Number(), c.number) << c.path;
     }
+    ::alarm(0);
     ::close(writer);
 }
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "Rig.h"
+#include "support/OrdinaryUser.h"
 
 namespace vx::test {
 namespace {
@@ -235,8 +236,8 @@ TEST(PortSearch, FirmwareTextTakesTheLocalesDecimalMark) {
     std::locale::global(before);
 }
 
-TEST(PortSearch, ABridgeRefusedForLackOfPermissionIsLoggedWithItsDeviceAndTheReason) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may open any device";
+TEST(PortSearch, ABridgeRefusedForLackOfPermissionIsLoggedWithItsDeviceAndTheReasonAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
     TempErrorLog env;
     const std::string device = env.dir.Write("ttyUSB0", "");
     ASSERT_EQ(::chmod(device.c_str(), 0), 0);
