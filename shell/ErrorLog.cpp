@@ -54,7 +54,7 @@ enum class Appended { Yes, No, FolderRefused };
 
 // Data must be a folder of the user who runs the program, not a link to one nor someone else's:
 // the log would land wherever they pointed it. The log itself is only ever appended to, never
-// through a link, and only when it is a plain file.
+// through a link, and only when it is a plain file of that user with no other name.
 Appended AppendInFolder(int folder, std::string_view record) {
     struct stat status {};
     if (::fstat(folder, &status) != 0) return Appended::No;
@@ -63,7 +63,10 @@ Appended AppendInFolder(int folder, std::string_view record) {
     const int log = ::openat(folder, "Error.log",
                              O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0600);
     if (log < 0) return Appended::No;
-    bool good = ::fstat(log, &status) == 0 && S_ISREG(status.st_mode);
+    // A second name of another file (a hard link) or a file that someone else put there is not
+    // the log: appending would write into their file, or hand them the lines.
+    bool good = ::fstat(log, &status) == 0 && S_ISREG(status.st_mode) && status.st_nlink == 1 &&
+                status.st_uid == ::geteuid();
     while (good && !record.empty()) {
         const ssize_t written = ::write(log, record.data(), record.size());
         if (written > 0) record.remove_prefix(static_cast<std::size_t>(written));

@@ -121,10 +121,13 @@ TEST(ErrorLog, WritesNoLineThroughALink) {
     const struct {
         const char* label;
         bool dataLinked; // else Error.log is the link
+        bool hard;       // a second name of the file, not a symbolic link
         std::string box;
     } cases[] = {
-        {"Data is a link", true, "\r\n\r\nThe error log is not written: %DATA% is a link or a folder of another user."},
-        {"Error.log is a link", false, ""},
+        {"Data is a link", true, false,
+         "\r\n\r\nThe error log is not written: %DATA% is a link or a folder of another user."},
+        {"Error.log is a link", false, false, ""},
+        {"Error.log is a hard link", false, true, ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -134,7 +137,8 @@ TEST(ErrorLog, WritesNoLineThroughALink) {
             fs::remove(rig.folders.DataDir);
             fs::create_directory_symlink(fs::path(target).parent_path(), rig.folders.DataDir);
         } else {
-            fs::create_symlink(target, JoinPath(rig.folders.DataDir, "Error.log"));
+            const std::string log = JoinPath(rig.folders.DataDir, "Error.log");
+            c.hard ? fs::create_hard_link(target, log) : fs::create_symlink(target, log);
         }
         rig.log.LogNote("note");
         rig.log.LogNote("note");
@@ -159,15 +163,24 @@ TEST(ErrorLog, WritesNoLineThroughALink) {
 }
 
 // Only root can give the Data folder to another user, and root could write into it.
-TEST(ErrorLog, WritesNoLineIntoAFolderOfAnotherUser) {
+TEST(ErrorLog, WritesNoLineIntoAFolderOrALogOfAnotherUser) {
     if (::geteuid() != 0) GTEST_SKIP() << "only root can give a folder to another user";
     const ScopedLocaleEnv c("C");
+    {
+        TempErrorLog rig;
+        ASSERT_EQ(::chown(rig.folders.DataDir.c_str(), 65534, 65534), 0);
+        rig.log.LogNote("note");
+        EXPECT_FALSE(fs::exists(JoinPath(rig.folders.DataDir, "Error.log")));
+        ASSERT_EQ(rig.screen.systemBoxes.size(), 1u);
+        EXPECT_NE(rig.screen.systemBoxes[0].text.find("is a link or a folder of another user."), std::string::npos);
+    }
+    // A log that someone else put into the operator's folder would hand them every line.
     TempErrorLog rig;
-    ASSERT_EQ(::chown(rig.folders.DataDir.c_str(), 65534, 65534), 0);
+    const std::string log = rig.dir.Write("Data/Error.log", "");
+    ASSERT_EQ(::chown(log.c_str(), 65534, 65534), 0);
     rig.log.LogNote("note");
-    EXPECT_FALSE(fs::exists(JoinPath(rig.folders.DataDir, "Error.log")));
-    ASSERT_EQ(rig.screen.systemBoxes.size(), 1u);
-    EXPECT_NE(rig.screen.systemBoxes[0].text.find("is a link or a folder of another user."), std::string::npos);
+    EXPECT_EQ(rig.dir.Read("Data/Error.log"), "");
+    EXPECT_EQ(rig.screen.systemBoxes.size(), 1u);
 }
 
 } // namespace
