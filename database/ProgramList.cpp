@@ -109,6 +109,13 @@ ProgramListView FillProgramList(ProgramTable& programs, std::string_view search,
     return view;
 }
 
+ProgramListView FillProgramList(ProgramTable& programs, const CheckedCp1252& search, ProgramListMap& map,
+                                const EncyclopediaLookup& encyclopedia) {
+    if (!search.Unmappable) return FillProgramList(programs, search.Text, map, encyclopedia);
+    map = ProgramListMap{};
+    return {};
+}
+
 std::optional<ProgramListView> ShowProgramDetails(const ProgramTable& programs, const ProgramListMap& map,
                                                   std::int32_t position, std::string_view search,
                                                   const EncyclopediaLookup& encyclopedia) {

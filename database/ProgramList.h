@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "database/ProgramTable.h"
+#include "shell/TextCodec.h"
 
 namespace vx {
 
@@ -61,6 +62,11 @@ std::vector<TextRange> HighlightMatches(std::string_view text, std::string_view 
 // tag, description, frequencies, notes, search-only text; every program when it is empty), rebuilds
 // the map and trims the frequencies column of each listed program.
 ProgramListView FillProgramList(ProgramTable& programs, std::string_view search, ProgramListMap& map,
+                                const EncyclopediaLookup& encyclopedia);
+// The same for the search text as typed into the window: one that holds a character the code page
+// lacks lists nothing and looks up no entry, as no program and no entry can hold it (a "?" in its
+// place would match any character).
+ProgramListView FillProgramList(ProgramTable& programs, const CheckedCp1252& search, ProgramListMap& map,
                                 const EncyclopediaLookup& encyclopedia);
 
 // ShowProgramDetails for the clicked list position (counted from 0): name, description and notes with

@@ -53,18 +53,9 @@ void ProgramListController::FillProgramList() {
     ui.RichTextBox17->hide();
     ui.ListBoxW1->hide();
     ui.ListBoxW1->clear();
-    const CheckedCp1252 search = FromQStringChecked(ui.Text1_0->text());
-    ProgramListView view;
-    if (search.Unmappable) {
-        // No program and no entry holds a character that the code page lacks: the search finds
-        // nothing, where a "?" in its place would match any character.
-        state_.ProgramList = ProgramListMap{};
-    } else {
-        view = vx::FillProgramList(state_.Programs, search.Text, state_.ProgramList,
-                                   [this](std::string& text, const std::string& term) {
-                                       ShowEncyclopedia(state_.Encyclopedia, term, false, text);
-                                   });
-    }
+    ProgramListView view = vx::FillProgramList(
+        state_.Programs, FromQStringChecked(ui.Text1_0->text()), state_.ProgramList,
+        [this](std::string& text, const std::string& term) { ShowEncyclopedia(state_.Encyclopedia, term, false, text); });
     ui.ListBoxW1->SetRows(std::move(view.Rows));
     ShowText(view);
     ui.ListBoxW1->show();

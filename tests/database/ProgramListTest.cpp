@@ -104,6 +104,24 @@ protected:
     std::vector<std::string> lookups;
 };
 
+// A search with a character that the code page lacks finds nothing, not what its "?" would match;
+// a checked search without one fills as the text does.
+TEST_F(FillTest, ASearchWithACharacterTheCodePageLacksListsNothing) {
+    Fill("");
+    const ProgramListView none = FillProgramList(table, Utf8ToCp1252Checked("c\u4E2Dld"), map,
+                                                 [this](std::string&, const std::string& term) { lookups.push_back(term); });
+    EXPECT_EQ(none.Rows.size(), 0u);
+    EXPECT_EQ(map.ListRowCount, 0);
+    EXPECT_EQ(map.ListRowProgram, std::vector<std::int32_t>{0});
+    EXPECT_TRUE(none.Text.empty() && none.Counter.empty());
+    EXPECT_EQ(lookups, std::vector<std::string>{""});
+
+    const std::size_t rows = Fill("cold").Rows.size();
+    ASSERT_GT(rows, 0u);
+    EXPECT_EQ(FillProgramList(table, Utf8ToCp1252Checked("cold"), map, nullptr).Rows.size(), rows);
+    EXPECT_EQ(map.ListRowCount, static_cast<std::int32_t>(rows));
+}
+
 TEST_F(FillTest, EmptySearchListsEveryProgram) {
     const ProgramListView view = Fill("");
     ASSERT_EQ(view.Rows.size(), 7u);
