@@ -8,10 +8,9 @@
 #include <string>
 #include <vector>
 
-namespace vx {
+#include "shell/RunTimeError.h"
 
-// The error of a path that names no regular file (a folder, a FIFO, a device).
-inline constexpr int kPathFileAccessError = 75;
+namespace vx {
 
 class LineFile {
 public:

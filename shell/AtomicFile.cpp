@@ -135,7 +135,7 @@ void RaiseFileError(const char* source, const std::string& path, int error) {
     if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + PathText(path));
     // A file is refused as ELOOP when a link stands in its place (the library's text speaks of loops).
     const std::string reason = error == ELOOP ? "Is a link, which is not written through" : std::strerror(error);
-    throw RunTimeError(75, source, "Path/File access error: " + PathText(path) + " (" + reason + ")");
+    throw RunTimeError(kPathFileAccessError, source, "Path/File access error: " + PathText(path) + " (" + reason + ")");
 }
 
 } // namespace vx

@@ -23,6 +23,10 @@ private:
     std::string description_;
 };
 
+// The number of a file operation that failed for a reason other than a full disk or a missing path
+// (a link, a folder or a FIFO where a file should be, no permission).
+inline constexpr int kPathFileAccessError = 75;
+
 // Base of the numbers that the system gives its own errors (user-defined error numbers).
 inline constexpr std::int64_t kUserErrorBase = 0x80040000LL;
 
