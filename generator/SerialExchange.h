@@ -12,6 +12,12 @@
 
 namespace vx {
 
+// Whether a command got its reply line. The exchange gives "" for every way a command can go
+// unanswered (silence, a reply without its ending, a port that cannot be written, no port open),
+// and a reply only once the expected text has come: an empty reply is a failure, even where the
+// caller does not look at the reply's text.
+inline bool Answered(const std::string& reply) { return !reply.empty(); }
+
 class SerialExchange {
 public:
     static constexpr std::size_t kPieceSize = 6000;
