@@ -33,6 +33,34 @@ if commits="$(git -C "$(dirname "$0")" rev-list --count HEAD 2>/dev/null)"; then
     fail "the package's version $version does not count the commits (now $commits)"
 fi
 
+# The maintainer script, with a stand-in udevadm and a stand-in of udev's control socket: udev is
+# asked to apply the rule to the bridges plugged in only where it runs, and nothing it does fails
+# the installation.
+dpkg-deb -e "$deb" "$work/control"
+mkdir "$work/bin"
+printf '#!/bin/sh\necho "$*" >>"%s"\nexit "${UDEVADM_STATUS:-0}"\n' "$work/udevadm.calls" >"$work/bin/udevadm"
+chmod +x "$work/bin/udevadm"
+control="$work/run-udev-control"
+sed "s|/run/udev/control|$control|g" "$work/control/postinst" >"$work/postinst"
+grep -q "$control" "$work/postinst" || fail "the maintainer script does not look for udev's control socket"
+# udev: none, running, failing
+for case in "absent 0" "present 0" "present 1"; do
+  read -r socket status <<<"$case"
+  rm -rf "$control" "$work/udevadm.calls"
+  [ "$socket" = absent ] || mkdir "$control"
+  PATH="$work/bin:$PATH" UDEVADM_STATUS="$status" sh "$work/postinst" configure 2>"$work/stderr" ||
+    fail "the maintainer script failed the installation (udev $case): $(cat "$work/stderr")"
+  calls="$(cat "$work/udevadm.calls" 2>/dev/null || true)"
+  case $case in
+    "absent 0") [ -z "$calls" ] || fail "udevadm called where no udev runs: $calls" ;;
+    "present 0")
+      grep -qx "control --reload-rules" <<<"$calls" && grep -q "^trigger .*--subsystem-match=tty" <<<"$calls" ||
+        fail "udev was not asked to apply the rule: $calls"
+      ;;
+    "present 1") grep -q "plug it in again" "$work/stderr" || fail "a failing udev was not told: $(cat "$work/stderr")" ;;
+  esac
+done
+
 root="$work/root"
 dpkg-deb -x "$deb" "$root"
 install_dir="$root/opt/vorentix"
