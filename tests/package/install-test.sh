@@ -25,10 +25,13 @@ cpack -G DEB --config "$build/CPackConfig.cmake" -B "$work/package" >/dev/null
 deb="$(ls "$work"/package/vorentix_*.deb)"
 lintian --fail-on error "$deb" >"$work/lintian" 2>&1 || { cat "$work/lintian" >&2; fail "lintian reports errors"; }
 # A package of a later commit installs over an earlier one: its version counts the commits up to
-# the one built, which is this one or, when a commit came after the build, an earlier one.
-if commits="$(git -C "$(dirname "$0")" rev-list --count HEAD 2>/dev/null)"; then
-  version="$(dpkg-deb -f "$deb" Version)"
-  built="${version##*.}"
+# the one built, which is this one or, when a commit came after the build, an earlier one. A
+# shallow clone cannot count them: its package keeps the project's version.
+version="$(dpkg-deb -f "$deb" Version)"
+built="${version##*.}"
+if [ "$(git -C "$(dirname "$0")" rev-parse --is-shallow-repository 2>/dev/null)" = true ]; then
+  [ "$built" = 0 ] || fail "the package of a shallow clone has the version $version, which counts only the commits fetched"
+elif commits="$(git -C "$(dirname "$0")" rev-list --count HEAD 2>/dev/null)"; then
   [[ $built =~ ^[0-9]+$ ]] && [ "$built" -ge 1 ] && [ "$built" -le "$commits" ] ||
     fail "the package's version $version does not count the commits (now $commits)"
 fi
