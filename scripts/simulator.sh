@@ -1,4 +1,28 @@
-# The start of the generator simulator for scripts/run, which sources this file (so does its test).
+# The start of the generator simulator for scripts/run, which sources this file (so do its tests).
+
+# generator_bridge_attached SYS_ROOT
+# Whether a USB serial bridge of the generator is plugged in, found as the program finds it: a tty
+# in sysfs (SYS_ROOT, normally /sys) whose USB device, the nearest one above it with ids, is a
+# CP210x (10C4:EA60, EA70, EA71) or a CH343 (1A86:55D3). A modem or a built-in port does not count.
+generator_bridge_attached() {
+  local root link dir vendor product
+  root="$(realpath -e "$1")" || return 1
+  for link in "$root"/class/tty/*/device; do
+    dir="$(realpath -e "$link" 2>/dev/null)" || continue
+    while [[ $dir == "$root"/* ]]; do
+      if [ -f "$dir/idVendor" ] && [ -f "$dir/idProduct" ]; then
+        read -r vendor <"$dir/idVendor" || :
+        read -r product <"$dir/idProduct" || :
+        case "${vendor^^}:${product^^}" in
+          10C4:EA60 | 10C4:EA70 | 10C4:EA71 | 1A86:55D3) return 0 ;;
+        esac
+        break
+      fi
+      dir="${dir%/*}"
+    done
+  done
+  return 1
+}
 
 # start_simulator LOG_DIR SIMULATOR [OPTION...]
 # Starts the simulator in the background, its output going to a new file in LOG_DIR, and waits for
