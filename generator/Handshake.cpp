@@ -76,15 +76,23 @@ std::optional<HandshakeReply> ParseHandshakeReply(std::string reply) {
 }
 
 bool GeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, int portIndex) {
-    if (state.GeneratorModel != 1) return true;
+    return RunGeneratorHandshake(exchange, state, portIndex) == HandshakeOutcome::Accepted;
+}
+
+HandshakeOutcome RunGeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, int portIndex) {
+    if (state.GeneratorModel != 1) return HandshakeOutcome::Accepted;
     const std::string challenge = MakeHandshakeChallenge();
-    const auto reply = ParseHandshakeReply(
-        exchange.SendCommand(portIndex, cmd::Challenge(challenge), state.ReplyTerminator, kHandshakeTimeout));
-    if (!reply || reply->proof != HandshakeExpected(challenge, reply->nonce)) return false;
+    const std::string received =
+        exchange.SendCommand(portIndex, cmd::Challenge(challenge), state.ReplyTerminator, kHandshakeTimeout);
+    if (!Answered(received)) return HandshakeOutcome::Unanswered;
+    const auto reply = ParseHandshakeReply(received);
+    if (!reply || reply->proof != HandshakeExpected(challenge, reply->nonce)) return HandshakeOutcome::Refused;
     const std::string confirmation =
         exchange.SendCommand(portIndex, cmd::Answer(HandshakeAnswer(challenge, reply->nonce)),
                              state.ReplyTerminator, kHandshakeTimeout);
-    return confirmation.find(cmd::kAccepted) != std::string::npos;
+    if (!Answered(confirmation)) return HandshakeOutcome::Unanswered;
+    return confirmation.find(cmd::kAccepted) != std::string::npos ? HandshakeOutcome::Accepted
+                                                                    : HandshakeOutcome::Refused;
 }
 
 } // namespace vx

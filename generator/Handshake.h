@@ -33,4 +33,9 @@ std::optional<HandshakeReply> ParseHandshakeReply(std::string reply);
 // True when the generator is accepted, or at once when it is not a model 1.
 bool GeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, int portIndex);
 
+// The same exchange, telling a generator that refuses (a wrong proof, no ":ok") from one that
+// did not answer one of the two commands at all.
+enum class HandshakeOutcome { Accepted, Refused, Unanswered };
+HandshakeOutcome RunGeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, int portIndex);
+
 } // namespace vx

@@ -17,16 +17,42 @@ namespace vx {
 
 namespace {
 
+constexpr const char* kSaveTag = "mnuSaveVorentixMemory";
+constexpr const char* kEraseTag = "mnuEraseVorentix";
+constexpr const char* kTryAgain = "Please check your USB connection and try again.";
 constexpr const char* kSaved = "Vorentix 2 memory saved";
 constexpr const char* kNotSaved = "Vorentix 2 memory could not be saved.";
+const std::string kStoppedSaving =
+    std::string("Vorentix 2 memory was not saved because Vorentix stopped answering.\r\n") + kTryAgain;
 constexpr const char* kEraseQuestion = "Are you sure you want to completely erase Vorentix 2?";
 constexpr const char* kErased = "Vorentix 2 erased";
+const std::string kStoppedReporting = std::string("Vorentix stopped answering during the test report.\r\n"
+                                                  "It may not be running the 50 Hz test program.\r\n") +
+                                      kTryAgain;
 constexpr const char* kOutOfDate = "Your firmware is out of date.\r\nSome software functions may not work correctly.\r\n"
                                    "Please update the firmware from the top 'Utils' menu.";
 constexpr const char* kCreating = "Creating Report ...";
 constexpr double kTestWait = 2.0;      // seconds for the first test program to settle
 constexpr double kLowestBattery = 3.8; // volts
 constexpr double kLowestOutput = 50;   // volts
+
+constexpr int kDeviceTimeout = 24;
+
+// A command of the test report that got no reply line: it takes the report's error path like any
+// run-time error, and the operator is told as well.
+class NoReply : public RunTimeError {
+public:
+    explicit NoReply(const std::string& what) : RunTimeError(kDeviceTimeout, "mnuTestReport", "No reply to " + what) {}
+};
+
+// The erase stopped after `cleared` whole slots; the one under way may be half cleared.
+std::string NotErasedText(int cleared) {
+    if (cleared == 0) return std::string("Vorentix 2 stopped answering and was not erased.\r\n") + kTryAgain;
+    const std::string erased = cleared == 1 ? "The first memory slot is erased"
+                                            : "The first " + std::to_string(cleared) + " memory slots are erased";
+    return "Vorentix 2 stopped answering and was only partly erased.\r\n" + erased +
+           "; the others may still hold their programs.\r\n" + kTryAgain;
+}
 
 // Marks of the report window by their index.
 enum Mark { HandshakePass, HandshakeFail, FirmwareFail, FirmwarePass, OutputPass, OutputFail, BatteryFail, BatteryPass };
@@ -49,8 +75,11 @@ const std::vector<std::string>& SecondTestScript() {
 
 std::string VoltageText(double volts) { return RegionalNumberText(volts, 15) + "v"; }
 
-std::string Maintenance::Send(const std::string& command) {
-    return exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);
+std::optional<std::string> Maintenance::Ask(const char* tag, const std::string& command) {
+    std::string reply = exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);
+    if (Answered(reply)) return reply;
+    log_.LogError(tag, command, "Generator " + std::to_string(state_.PortIndex + 1));
+    return std::nullopt;
 }
 
 void Maintenance::mnuSaveVorentixMemory_Click() {
@@ -60,15 +89,17 @@ void Maintenance::mnuSaveVorentixMemory_Click() {
     // A dump that cannot be written is logged and not reported as saved; when the file cannot be
     // made, the generator is not asked at all.
     const auto notSaved = [&](int error) {
-        log_.LogError("mnuSaveVorentixMemory", PathText(path), std::strerror(error));
+        log_.LogError(kSaveTag, PathText(path), std::strerror(error));
         screen_.ShowMessage("", kNotSaved, false);
     };
     AtomicFile file(path);
     if (!file.Good()) return notSaved(file.Error());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const std::string name = Send(cmd::DumpSlotName(slot));
-        file.Write(name + "\r\n" + Send(cmd::QueryMemoryState()) + "\r\n");
-        Send(cmd::StoreInSlot(slot));
+        const auto name = Ask(kSaveTag, cmd::DumpSlotName(slot));
+        const auto memory = name ? Ask(kSaveTag, cmd::QueryMemoryState()) : std::nullopt;
+        // A dump with gaps would pass for the generator's memory: the earlier dump stays instead.
+        if (!memory || !Ask(kSaveTag, cmd::StoreInSlot(slot))) return screen_.ShowMessage("", kStoppedSaving, false);
+        file.Write(*name + "\r\n" + *memory + "\r\n");
     }
     if (!file.Commit()) return notSaved(file.Error());
     screen_.ShowMessage("", kSaved, true);
@@ -81,7 +112,9 @@ void Maintenance::mnuEraseVorentix_Click() {
     if (screen_.AskYesNo(kEraseQuestion, Face::Happy) == "No") return;
     if (!connect_()) return;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        for (const std::string& command : ClearSlotCommands(slot)) Send(command);
+        for (const std::string& command : ClearSlotCommands(slot)) {
+            if (!Ask(kEraseTag, command)) return screen_.ShowMessage("", NotErasedText(slot - 1), false);
+        }
     }
     screen_.ShowMessage("", kErased, true);
 }
@@ -98,12 +131,19 @@ std::optional<TestReportResult> Maintenance::mnuTestReport_Click() {
         screen_.DoEvents();
         log_.LogError("mnuTestReport (Port " + std::to_string(port + 1) + ")FaultCode " + std::to_string(faultStep),
                       e.Source(), e.Description());
+        if (dynamic_cast<const NoReply*>(&e)) screen_.ShowMessage("", kStoppedReporting, false);
         return std::nullopt;
     }
 }
 
 std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultStep) {
-    if (state_.GeneratorModel == 1 && !GeneratorHandshake(exchange_, state_, port)) return std::nullopt;
+    // A generator that refuses the handshake ends the report quietly; one that does not answer it
+    // has stopped answering.
+    switch (RunGeneratorHandshake(exchange_, state_, port)) {
+    case HandshakeOutcome::Accepted: break;
+    case HandshakeOutcome::Refused: return std::nullopt;
+    case HandshakeOutcome::Unanswered: throw NoReply("the handshake");
+    }
     TestReportResult report;
     report.Caption = "Test Report  " + versionText_;
     report.MarkShown[HandshakePass] = true;
@@ -133,7 +173,9 @@ std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultS
     const auto step = [&] { screen_.SetProgress(0, kSteps, ++progress); };
     const auto send = [&](const std::string& command) {
         step();
-        return exchange_.SendCommand(port, command, state_.ReplyTerminator, state_.ReplyTimeout);
+        std::string reply = exchange_.SendCommand(port, command, state_.ReplyTerminator, state_.ReplyTimeout);
+        if (!Answered(reply)) throw NoReply(command);
+        return reply;
     };
 
     faultStep = 4;

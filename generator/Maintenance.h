@@ -48,21 +48,27 @@ public:
         : connect_(std::move(connectGenerator)), exchange_(exchange), state_(state), folders_(folders),
           screen_(screen), log_(log), versionText_(std::move(versionText)) {}
 
-    // Each of the three does nothing while another operation talks to the generator.
+    // Each of the three does nothing while another operation talks to the generator. A command
+    // that gets no reply line ends each of them at once, with an error-log line and a sad message
+    // saying what may not have happened; never with the happy face.
     //
     // The dump file: for each slot the reply to ":n" NN "=?" and to ":r07=?," exactly as received,
     // each followed by CR LF (40 records), then "Vorentix 2 memory saved". A file that cannot be
-    // written is logged under "mnuSaveVorentixMemory" and reported with the sad face.
+    // written is logged under "mnuSaveVorentixMemory" and reported with the sad face; a save that
+    // stops keeps the earlier dump as it was.
     void mnuSaveVorentixMemory_Click();
     // After a Yes: ":n00=", ":w10=0," and ":w15=" NN "," for every slot, then "Vorentix 2 erased".
+    // A stop names the slots that were erased.
     void mnuEraseVorentix_Click();
-    // The report to show, or nullopt when there is none: no generator, a failed model-1
-    // handshake, or a run-time error (logged with the port and the fault step).
+    // The report to show, or nullopt when there is none: no generator, a refused model-1
+    // handshake, or a run-time error (logged with the port and the fault step), which includes a
+    // command that got no reply.
     std::optional<TestReportResult> mnuTestReport_Click();
 
 private:
-    // Through the exchange on PortIndex; the reply.
-    std::string Send(const std::string& command);
+    // Through the exchange on PortIndex; the reply, or nullopt, logged under tag with the command
+    // and the generator's COM number, when no reply line came.
+    std::optional<std::string> Ask(const char* tag, const std::string& command);
     std::optional<TestReportResult> RunTestReport(int port, int& faultStep);
 
     std::function<bool()> connect_;

@@ -97,8 +97,8 @@ struct ExchangeCase {
     int model;       // as the firmware reading left it
     bool wrongProof; // the generator proves itself wrongly
     bool refuse;     // the generator does not accept the answer
-    bool silent;
-    bool accepted;
+    int silentFrom;  // the generator answers nothing from this command on; -1 never
+    HandshakeOutcome outcome;
     std::size_t commands; // what the generator received
     friend void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 };
@@ -110,12 +110,13 @@ TEST_P(HandshakeExchange, AgainstTheSimulator) {
     sim::Options options = Model(1, "121");
     options.behaviour.wrongProof = c.wrongProof;
     options.behaviour.refuseAnswer = c.refuse;
-    options.faults.silent = c.silent;
+    options.faults.silent = c.silentFrom >= 0;
+    options.faults.hitFrom = c.silentFrom;
     Rig rig({{3, options}});
     ASSERT_TRUE(rig.Open(3));
     rig.state.GeneratorModel = c.model;
 
-    EXPECT_EQ(GeneratorHandshake(rig.exchange, rig.state, 2), c.accepted);
+    EXPECT_EQ(RunGeneratorHandshake(rig.exchange, rig.state, 2), c.outcome);
     const auto commands = rig.Sim(0).Commands();
     ASSERT_EQ(commands.size(), c.commands);
     if (c.commands >= 1) {
@@ -132,18 +133,20 @@ TEST_P(HandshakeExchange, AgainstTheSimulator) {
         EXPECT_TRUE(NineDigitsOneToNine(commands[1].substr(5, 9)));
         EXPECT_EQ(commands[1].back(), '.');
     }
-    EXPECT_EQ(rig.Sim(0).Memory().unlocked, c.accepted && c.model == 1 && !c.refuse);
+    // A generator that took the answer is unlocked, whether or not its ":ok" came back.
+    EXPECT_EQ(rig.Sim(0).Memory().unlocked, c.commands == 2 && !c.refuse);
     EXPECT_TRUE(rig.Log().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Handshake, HandshakeExchange,
-    ::testing::Values(ExchangeCase{"Genuine", 1, false, false, false, true, 2},
-                      ExchangeCase{"Model2NeedsNone", 2, false, false, false, true, 0},
-                      ExchangeCase{"UnknownModelNeedsNone", 0, false, false, false, true, 0},
-                      ExchangeCase{"WrongProof", 1, true, false, false, false, 1},
-                      ExchangeCase{"NoOk", 1, false, true, false, false, 2},
-                      ExchangeCase{"NoReply", 1, false, false, true, false, 1}),
+    ::testing::Values(ExchangeCase{"Genuine", 1, false, false, -1, HandshakeOutcome::Accepted, 2},
+                      ExchangeCase{"Model2NeedsNone", 2, false, false, -1, HandshakeOutcome::Accepted, 0},
+                      ExchangeCase{"UnknownModelNeedsNone", 0, false, false, -1, HandshakeOutcome::Accepted, 0},
+                      ExchangeCase{"WrongProof", 1, true, false, -1, HandshakeOutcome::Refused, 1},
+                      ExchangeCase{"NoOk", 1, false, true, -1, HandshakeOutcome::Refused, 2},
+                      ExchangeCase{"NoReply", 1, false, false, 0, HandshakeOutcome::Unanswered, 1},
+                      ExchangeCase{"NoReplyToTheAnswer", 1, false, false, 1, HandshakeOutcome::Unanswered, 2}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

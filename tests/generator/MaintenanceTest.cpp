@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <utility>
 #include <functional>
+#include <iostream>
 #include <map>
 
 #include "Rig.h"
@@ -50,10 +51,28 @@ sim::Options Readings(int model, double battery, double output) {
     return o;
 }
 
+// A command of an operation, with the fault step that the test report logs when it goes unanswered.
+struct Step {
+    std::string command;
+    int faultStep = 0;
+};
+
+// The test report after the connection (and a model 1's handshake): the first script, the
+// battery, the output voltage, the second script and the closing read.
+const std::vector<Step>& TestReportSteps() {
+    static const std::vector<Step> steps = {
+        {":w09=1,", 4}, {":w31=3000,", 4}, {":w08=0,", 4}, {":w10=1,", 4}, {":w11=0,1,", 4}, {":w12=00,", 4},
+        {":w13=180,", 4}, {":w09=0,", 4},
+        {":r52=0,", 7}, {":r51=0,", 8},
+        {":w09=1,", 10}, {":w08=0,", 10}, {":w10=1,", 10}, {":w11=0,1,", 10}, {":w12=57,", 10}, {":w13=180,", 10},
+        {":w09=0,", 10}, {":r90=0,", 10}};
+    return steps;
+}
+
 Rows TestReportCommands() {
-    return {":w09=1,", ":w31=3000,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=00,", ":w13=180,", ":w09=0,",
-            ":r52=0,", ":r51=0,",
-            ":w09=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=57,", ":w13=180,", ":w09=0,", ":r90=0,"};
+    Rows commands;
+    for (const Step& step : TestReportSteps()) commands.push_back(step.command);
+    return commands;
 }
 
 // Marks shown, by the window's Image1 index.
@@ -156,20 +175,33 @@ TEST(TestReport, NoGeneratorGivesTheSearchMessageOnly) {
     EXPECT_EQ(messages[0].text, "Vorentix not found.\r\nPlease check your USB connection and try again.");
 }
 
-TEST(TestReport, AGeneratorThatFallsSilentReadsZeroVolts) {
+// Silent from the battery reading on: the report ends on its error path and says why; no report
+// claims that the generator now runs at 50 Hz.
+TEST(TestReport, AGeneratorThatFallsSilentGetsNoReportButASadMessage) {
     Bench bench({{1, Readings(2, 4000, 3000)}});
     bench.afterConnect = [&] {
         sim::Faults silent;
         silent.silent = true;
+        silent.hitFrom = static_cast<int>(bench.rig.Sim(0).Commands().size() + FirstTestScript().size());
         bench.rig.Sim(0).SetFaults(silent);
         bench.rig.state.ReplyTimeout = 0.05f;
     };
-    const auto report = bench.Make().mnuTestReport_Click();
-    ASSERT_TRUE(report.has_value());
-    EXPECT_EQ(report->BatteryVoltage, "0v");
-    EXPECT_EQ(report->OutputVoltage, "0v");
-    EXPECT_EQ(Shown(*report), (std::vector<int>{0, 3, 5, 6}));
-    EXPECT_EQ(bench.AfterConnect(1), TestReportCommands());
+    EXPECT_FALSE(bench.Make().mnuTestReport_Click().has_value());
+
+    Rows sent = FirstTestScript();
+    sent.push_back(":r52=0,");
+    EXPECT_EQ(bench.AfterConnect(1), sent);
+    const auto& screen = bench.rig.env.screen;
+    EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress));
+    ASSERT_EQ(screen.messages.size(), 1u);
+    EXPECT_FALSE(screen.messages[0].success);
+    EXPECT_EQ(screen.messages[0].text, "Vorentix stopped answering during the test report.\r\n"
+                                       "It may not be running the 50 Hz test program.\r\n"
+                                       "Please check your USB connection and try again.");
+    const auto log = bench.rig.Log();
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0].rfind("Error in mnuTestReport (Port 1)FaultCode 7  mnuTestReport, No reply to :r52=0,  ", 0), 0u)
+        << log[0];
 }
 
 // A port whose replies come from a table: for readings that no generator would send.
@@ -197,6 +229,43 @@ private:
     bool open_ = true;
 };
 
+// The test report over a table port, on COM4, after a connection that found firmware 2.0.
+struct TableBench {
+    TableBench(std::map<std::string, std::string> replies, int model) : port(std::move(replies)), model(model) {}
+
+    Maintenance Make() {
+        return Maintenance(
+            [this] {
+                state.PortIndex = 3;
+                state.GeneratorModel = model;
+                state.FirmwareVersion = 2.0;
+                state.FirmwareVersionText = "2";
+                return true;
+            },
+            exchange, state, env.folders, env.screen, env.log, kVersion);
+    }
+
+    TempErrorLog env;
+    SkippingClock clock;
+    TablePort port;
+    SerialExchange exchange{port, clock, env.log};
+    GeneratorState state;
+    int model;
+};
+
+// Readings that carry no number are answers all the same: they read 0, with the crosses.
+TEST(TestReport, ReadingsWithoutANumberReadZeroVolts) {
+    TableBench bench({{":r52=0,", ":r52=,"}, {":r51=0,", "busy"}}, 2);
+    const auto report = bench.Make().mnuTestReport_Click();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(report->BatteryVoltage, "0v");
+    EXPECT_EQ(report->OutputVoltage, "0v");
+    EXPECT_EQ(Shown(*report), (std::vector<int>{0, 3, 5, 6}));
+    EXPECT_EQ(bench.port.sent, TestReportCommands());
+    EXPECT_TRUE(bench.env.screen.messages.empty());
+    EXPECT_TRUE(bench.env.Lines().empty());
+}
+
 TEST(TestReport, RunTimeErrorsAreLoggedWithPortAndFaultStep) {
     const struct {
         const char* label;
@@ -214,28 +283,15 @@ TEST(TestReport, RunTimeErrorsAreLoggedWithPortAndFaultStep) {
         {"a model the report does not know", {}, 7, "mnuTestReport (Port 4)FaultCode 5", 0, "Subscript out of range"},
     };
     for (const auto& c : cases) {
-        TempErrorLog env;
-        SkippingClock clock;
-        TablePort port(c.replies);
-        SerialExchange exchange(port, clock, env.log);
-        GeneratorState state;
-        Maintenance maintenance(
-            [&] {
-                state.PortIndex = 3;
-                state.GeneratorModel = c.model;
-                state.FirmwareVersion = 2.0;
-                state.FirmwareVersionText = "2";
-                return true;
-            },
-            exchange, state, env.folders, env.screen, env.log, kVersion);
-
-        EXPECT_FALSE(maintenance.mnuTestReport_Click().has_value()) << c.label;
-        EXPECT_EQ(port.sent.size(), c.sent) << c.label;
+        TableBench bench(c.replies, c.model);
+        const auto& env = bench.env;
+        EXPECT_FALSE(bench.Make().mnuTestReport_Click().has_value()) << c.label;
+        EXPECT_EQ(bench.port.sent.size(), c.sent) << c.label;
         const auto lines = env.Lines();
         ASSERT_EQ(lines.size(), 1u) << c.label;
         EXPECT_EQ(lines[0].rfind("Error in " + c.tag + "  ", 0), 0u) << lines[0];
         EXPECT_NE(lines[0].find(c.error), std::string::npos) << lines[0];
-        EXPECT_FALSE(env.screen.shown[StatusWindow::SplashProgress]) << c.label;
+        EXPECT_FALSE(env.screen.shown.at(StatusWindow::SplashProgress)) << c.label;
         EXPECT_TRUE(env.screen.messages.empty()) << c.label;
     }
 }
@@ -333,6 +389,189 @@ TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
         EXPECT_TRUE(screen.messages[0].success);
     }
 }
+
+// ---- A generator that stops answering part way through ----
+
+enum class Operation { Erase, Save, Report };
+enum class Cut { SilentFrom, HangUpAfter };
+
+constexpr const char* kEarlierDump = ":n01=Flu\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
+constexpr const char* kTryAgain = "Please check your USB connection and try again.";
+
+// The handshake's commands carry random digits: they are compared by their heads.
+std::string Head(const std::string& command) {
+    return command.rfind(":r80=", 0) == 0 || command.rfind(":w81=", 0) == 0 ? command.substr(0, 5) : command;
+}
+
+std::vector<Step> StepsOf(Operation operation, int model) {
+    std::vector<Step> steps;
+    if (operation == Operation::Report) {
+        if (model == 1) steps = {{":r80=", 0}, {":w81=", 0}};
+        steps.insert(steps.end(), TestReportSteps().begin(), TestReportSteps().end());
+        return steps;
+    }
+    for (int slot = 1; slot <= 20; ++slot) {
+        const std::string nn = cmd::SlotDigits(slot);
+        const Rows triple = operation == Operation::Erase ? Rows{":n00=", ":w10=0,", ":w15=" + nn + ","}
+                                                          : Rows{":n" + nn + "=?", ":r07=?,", ":w15=" + nn + ","};
+        for (const std::string& command : triple) steps.push_back({command});
+    }
+    return steps;
+}
+
+// The sad message when the generator stops answering at the command of that number; "" where only
+// its end is checked.
+std::string StoppedText(Operation operation, std::size_t at) {
+    const std::string tryAgain = kTryAgain;
+    switch (operation) {
+    case Operation::Save: return "Vorentix 2 memory was not saved because Vorentix stopped answering.\r\n" + tryAgain;
+    case Operation::Report:
+        return "Vorentix stopped answering during the test report.\r\nIt may not be running the 50 Hz test "
+               "program.\r\n" + tryAgain;
+    case Operation::Erase: break;
+    }
+    const std::map<std::size_t, std::string> erase = {
+        {0, "Vorentix 2 stopped answering and was not erased.\r\n" + tryAgain},
+        {2, "Vorentix 2 stopped answering and was not erased.\r\n" + tryAgain},
+        {3, "Vorentix 2 stopped answering and was only partly erased.\r\nThe first memory slot is erased; the others "
+            "may still hold their programs.\r\n" + tryAgain},
+        {8, "Vorentix 2 stopped answering and was only partly erased.\r\nThe first 2 memory slots are erased; the "
+            "others may still hold their programs.\r\n" + tryAgain},
+        {59, "Vorentix 2 stopped answering and was only partly erased.\r\nThe first 19 memory slots are erased; the "
+             "others may still hold their programs.\r\n" + tryAgain},
+    };
+    const auto found = erase.find(at);
+    return found == erase.end() ? "" : found->second;
+}
+
+// What the operator and the error log saw when the generator stopped answering at one command.
+struct Outcome {
+    bool success = false; // a happy message, or a report to show
+    std::vector<ScriptedScreen::Message> messages;
+    Rows sent; // after the connection, by their heads
+    Rows log;
+    bool statusShown = false;
+    std::string dump;
+    bool newDumpLeft = false;
+};
+
+Outcome RunCut(Operation operation, int model, Cut cut, std::size_t at) {
+    Bench bench({{2, Readings(model, 4000, 3000)}});
+    bench.rig.env.dir.Write("Data/Vorentix2Memory.txt", kEarlierDump);
+    std::size_t connect = 0;
+    bench.afterConnect = [&] {
+        connect = bench.rig.Sim(0).Commands().size();
+        sim::Faults faults;
+        if (cut == Cut::SilentFrom) {
+            faults.silent = true;
+            faults.hitFrom = static_cast<int>(connect + at);
+        } else {
+            faults.disconnectAfter = static_cast<int>(connect + at);
+        }
+        bench.rig.Sim(0).SetFaults(faults);
+        bench.rig.state.ReplyTimeout = 0.05f;
+    };
+    bench.rig.env.screen.answers.push_back("Yes");
+
+    Outcome outcome;
+    Maintenance maintenance = bench.Make();
+    switch (operation) {
+    case Operation::Erase: maintenance.mnuEraseVorentix_Click(); break;
+    case Operation::Save: maintenance.mnuSaveVorentixMemory_Click(); break;
+    case Operation::Report: outcome.success = maintenance.mnuTestReport_Click().has_value(); break;
+    }
+    const auto& screen = bench.rig.env.screen;
+    outcome.messages = screen.messages;
+    for (const auto& message : screen.messages) outcome.success = outcome.success || message.success;
+    for (const std::string& command : bench.AfterConnect(connect)) outcome.sent.push_back(Head(command));
+    outcome.log = bench.rig.Log();
+    const auto status = screen.shown.find(StatusWindow::SplashProgress);
+    outcome.statusShown = status != screen.shown.end() && status->second;
+    outcome.dump = bench.rig.env.dir.Read("Data/Vorentix2Memory.txt");
+    outcome.newDumpLeft = std::filesystem::exists(JoinPath(bench.rig.env.folders.DataDir, "Vorentix2Memory.txt.new"));
+    return outcome;
+}
+
+struct CutCase {
+    const char* name;
+    Operation operation;
+    int model;
+    Cut cut;
+    friend void PrintTo(const CutCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class StoppedAnswering : public ::testing::TestWithParam<CutCase> {};
+
+// The generator stops answering at every command of the operation in turn (falls silent from it,
+// or hangs up when it comes), and, as the control, at none.
+TEST_P(StoppedAnswering, AtEveryCommand) {
+    const CutCase& c = GetParam();
+    const std::vector<Step> steps = StepsOf(c.operation, c.model);
+    Rows heads;
+    for (const Step& step : steps) heads.push_back(step.command);
+
+    std::size_t successes = 0;
+    for (std::size_t at = 0; at <= steps.size(); ++at) {
+        const Outcome o = RunCut(c.operation, c.model, c.cut, at);
+        const std::string where = std::string(c.name) + ", stops at command " + std::to_string(at);
+        if (at == steps.size()) {
+            // Answers everything: today's commands and messages.
+            EXPECT_TRUE(o.success) << where;
+            EXPECT_EQ(o.sent, heads) << where;
+            EXPECT_TRUE(o.log.empty()) << where;
+            for (const auto& message : o.messages) EXPECT_TRUE(message.success) << where;
+            if (c.operation == Operation::Save) {
+                EXPECT_NE(o.dump, kEarlierDump) << where;
+            }
+            continue;
+        }
+        successes += o.success ? 1 : 0;
+        EXPECT_FALSE(o.success) << where;
+        EXPECT_EQ(o.sent, Rows(heads.begin(), heads.begin() + static_cast<long>(at) + 1)) << where;
+        EXPECT_FALSE(o.statusShown) << where;
+        // One sad message that ends with what to do.
+        EXPECT_EQ(o.messages.size(), 1u) << where;
+        const std::string expected = StoppedText(c.operation, at);
+        for (const auto& message : o.messages) {
+            EXPECT_FALSE(message.success) << where;
+            const std::string& text = message.text;
+            EXPECT_EQ(text.substr(text.size() - std::min(text.size(), std::string(kTryAgain).size())), kTryAgain)
+                << where;
+            if (!expected.empty()) {
+                EXPECT_EQ(text, expected) << where;
+            }
+        }
+        // A hang-up is logged by the exchange as well, before the operation's own line.
+        EXPECT_EQ(o.log.size(), c.cut == Cut::HangUpAfter ? 2u : 1u) << where;
+        if (o.log.empty()) continue;
+        std::string tag;
+        switch (c.operation) {
+        case Operation::Erase: tag = "mnuEraseVorentix  " + steps[at].command + ", Generator 2  "; break;
+        case Operation::Save: tag = "mnuSaveVorentixMemory  " + steps[at].command + ", Generator 2  "; break;
+        case Operation::Report: tag = "mnuTestReport (Port 2)FaultCode " + std::to_string(steps[at].faultStep) + "  ";
+        }
+        EXPECT_EQ(o.log.back().rfind("Error in " + tag, 0), 0u) << where << ": " << o.log.back();
+
+        if (c.operation == Operation::Save) {
+            EXPECT_EQ(o.dump, kEarlierDump) << where;
+            EXPECT_FALSE(o.newDumpLeft) << where;
+        }
+    }
+    std::cout << "[ figures  ] " << c.name << ": " << steps.size() << " points, " << successes
+              << " showed success\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Maintenance, StoppedAnswering,
+    ::testing::Values(CutCase{"EraseSilent", Operation::Erase, 2, Cut::SilentFrom},
+                      CutCase{"EraseHangUp", Operation::Erase, 2, Cut::HangUpAfter},
+                      CutCase{"SaveSilent", Operation::Save, 2, Cut::SilentFrom},
+                      CutCase{"SaveHangUp", Operation::Save, 2, Cut::HangUpAfter},
+                      CutCase{"ReportModel1Silent", Operation::Report, 1, Cut::SilentFrom},
+                      CutCase{"ReportModel1HangUp", Operation::Report, 1, Cut::HangUpAfter},
+                      CutCase{"ReportModel2Silent", Operation::Report, 2, Cut::SilentFrom},
+                      CutCase{"ReportModel2HangUp", Operation::Report, 2, Cut::HangUpAfter}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vx::test

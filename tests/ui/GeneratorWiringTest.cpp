@@ -208,6 +208,59 @@ TEST_F(SlotApplicationTest, TheSwitchedOffSaveStillWritesTheDump) {
                                                                       std::string(":r07=0,0,0,0,,\r\n\r\n").size()));
 }
 
+// A generator that falls silent part way through the Utils menu's work: a sad message that says
+// what did not happen instead of the happy one, no report window, no status window left over, and
+// the earlier dump kept as it was.
+TEST_F(SlotApplicationTest, AGeneratorThatFallsSilentDuringTheUtilsWorkGetsNoHappyMessage) {
+    ASSERT_EQ(app_->Start(), 0);
+    const std::string earlier = ":n01=Flu\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
+    install.Write("Data/Vorentix2Memory.txt", earlier);
+    MainWindow& main = app_->Main();
+    const struct {
+        const char* name;
+        std::function<void()> click;
+        int answered; // commands answered after the firmware reading
+        const char* message;
+        bool asks = false;
+    } cases[] = {
+        {"test report", [&] { Menu("mnuTestReport")->trigger(); }, 9,
+         "Vorentix stopped answering during the test report."},
+        {"save", [&] { Q_EMIT main.mnuSaveVorentixMemory_Click(); }, 7,
+         "Vorentix 2 memory was not saved because Vorentix stopped answering."},
+        {"erase", [&] { Q_EMIT main.mnuEraseVorentix_Click(); }, 7,
+         "Vorentix 2 stopped answering and was only partly erased.", true},
+    };
+    // Presses Yes in the question window once it shows, from inside the wait.
+    const auto yesWhenAsked = [this] {
+        auto* poll = new QTimer(qApp);
+        QObject::connect(poll, &QTimer::timeout, [this, poll] {
+            MsgFormYesNo& question = app_->Screen().Question();
+            if (!question.isVisible()) return;
+            Named<QPushButton>(question, "Command1")->click();
+            poll->deleteLater();
+        });
+        poll->start(5);
+    };
+    for (const auto& c : cases) {
+        sim::Faults silent;
+        silent.silent = true;
+        silent.hitFrom = static_cast<int>(generator_.Commands().size()) + 1 + c.answered;
+        generator_.SetFaults(silent);
+        messages.clear();
+        if (c.asks) yesWhenAsked();
+        OkWhenShown();
+
+        c.click();
+
+        ASSERT_EQ(messages.size(), 1) << c.name;
+        EXPECT_TRUE(messages[0].startsWith(QString::fromLatin1(c.message))) << messages[0].toStdString();
+        EXPECT_FALSE(main.TestReport().isVisible()) << c.name;
+        EXPECT_FALSE(app_->Screen().Status(StatusWindow::SplashProgress).isVisible()) << c.name;
+        EXPECT_EQ(install.Read("Data/Vorentix2Memory.txt"), earlier) << c.name;
+        generator_.SetFaults({});
+    }
+}
+
 // The program editor presses the hidden Command1(0) after a save: the databases are read again
 // and the program list refilled before the press returns.
 TEST_F(SlotApplicationTest, TheHiddenRefreshButtonReloadsAndRefillsTheList) {
