@@ -64,8 +64,10 @@ bool SingleInstance::Acquire(const std::string& appDir) {
         RefuseLock(path, "Is not a plain file");
     }
     // Readable by every user whatever the umask; a lock of ours that an earlier version made
-    // private is opened up too, so that it no longer shuts out the other users of the folder.
-    if (file.st_uid == ::geteuid() && (file.st_mode & 07777) != kInstanceLockMode) ::fchmod(fd, kInstanceLockMode);
+    // private is opened up too, so that it no longer shuts out the other users of the folder. Only
+    // a file with no other name: a hard link planted in its place keeps its file's mode.
+    if (file.st_uid == ::geteuid() && file.st_nlink == 1 && (file.st_mode & 07777) != kInstanceLockMode)
+        ::fchmod(fd, kInstanceLockMode);
     // flock, not fcntl: its lock belongs to the open file, so a second open in the same process
     // is refused too, and closing some other descriptor of the file does not drop it.
     int result;

@@ -282,6 +282,20 @@ TEST(SingleInstance, TheLockFileIsReadableByEveryUserWhateverTheUmask) {
     }
 }
 
+// A file of the user's own that is linked in place of the lock file (by someone who may plant
+// links in the folder) is locked, but keeps its mode and its content: the lock shows no file.
+TEST(SingleInstance, AFileLinkedInPlaceOfTheLockKeepsItsMode) {
+    TempDir folder, elsewhere;
+    const std::string own = elsewhere.Write("own", "the operator's own");
+    fs::permissions(own, fs::perms(0600));
+    fs::create_hard_link(own, folder.Path() + "/" + kInstanceLockFile);
+
+    SingleInstance instance;
+    EXPECT_TRUE(instance.Acquire(folder.Path()));
+    EXPECT_EQ(fs::status(own).permissions(), fs::perms(0600));
+    EXPECT_EQ(elsewhere.Read("own"), "the operator's own");
+}
+
 // What Acquire gives in a child process that runs as another user: "acquired", "refused" or the
 // description of its error.
 std::string AcquireAsAnotherUser(const std::string& appDir) {
