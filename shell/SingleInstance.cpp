@@ -8,7 +8,6 @@
 
 #include "shell/AtomicFile.h"
 #include "shell/Paths.h"
-#include "shell/RunTimeError.h"
 
 namespace vx {
 
@@ -16,12 +15,8 @@ namespace {
 
 constexpr const char* kSource = "SingleInstance";
 
-[[noreturn]] void RefuseLock(const std::string& path, const char* reason) {
-    throw RunTimeError(kPathFileAccessError, kSource, "Path/File access error: " + PathText(path) + " (" + reason + ")");
-}
-
 [[noreturn]] void RaiseLockError(const std::string& path, int error) {
-    if (error == ELOOP) RefuseLock(path, "Is a link, not a lock file");
+    if (error == ELOOP) RaiseFileAccessError(kSource, path, "Is a link, not a lock file");
     RaiseFileError(kSource, path, error);
 }
 
@@ -61,7 +56,7 @@ bool SingleInstance::Acquire(const std::string& appDir) {
     if (S_ISDIR(file.st_mode)) fail(EISDIR);
     if (!S_ISREG(file.st_mode)) {
         ::close(fd);
-        RefuseLock(path, "Is not a plain file");
+        RaiseFileAccessError(kSource, path, "Is not a plain file");
     }
     // Readable by every user whatever the umask; a lock of ours that an earlier version made
     // private is opened up too, so that it no longer shuts out the other users of the folder. Only
