@@ -32,7 +32,7 @@ public:
 
     std::string Description(int comNumber) override;
     // The device file of COM comNumber, "" when the number is not mapped.
-    std::string DevicePath(int comNumber) const;
+    std::string DevicePath(int comNumber) const override;
 
     // The description that a USB serial device with these ids reports (hexadecimal, any case);
     // "" for chips that are not generator bridges.

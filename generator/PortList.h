@@ -12,6 +12,8 @@ public:
     // The description of COM comNumber, "" when there is no device or it is not a USB device.
     // May throw RunTimeError when the system cannot be asked.
     virtual std::string Description(int comNumber) = 0;
+    // The device file of COM comNumber, "" when the number is not mapped or the list has no files.
+    virtual std::string DevicePath(int /*comNumber*/) const { return ""; }
 };
 
 // What the descriptions of the two bridge chips that carry the generator contain (exact case).

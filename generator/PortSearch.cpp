@@ -38,7 +38,8 @@ bool PortSearch::ConnectGenerator() {
     screen_.HideStatus(StatusWindow::SplashProgress);
 
     if (state_.PortIndex == -1) {
-        screen_.ShowMessage("", kNotFound, false);
+        // A bridge that is there but refused to this user is no connection problem: say what is.
+        screen_.ShowMessage("", refused_.empty() ? kNotFound : ReportBridgeAccess(refused_).text, false);
         return false;
     }
     // A model above 2 speaks a command set this application does not know: treated as a firmware
@@ -64,6 +65,7 @@ int PortSearch::FindGeneratorPort() {
     screen_.ShowStatus(window);
 
     exchange_.Port().Close();
+    refused_.clear();
     int result = -1;
     state_.PortIndex = -1;
     std::string description;
@@ -93,6 +95,10 @@ int PortSearch::FindGeneratorPort() {
                 break;
             }
             exchange_.Port().Close();
+        } else if (exchange_.OpenRefused()) {
+            const std::string device = ports_.DevicePath(p + 1);
+            // the log line holds the system's exact reason; both EACCES and EPERM mean this
+            refused_.push_back({device.empty() ? "COM" + std::to_string(p + 1) : device, true, "Permission denied"});
         }
     }
     screen_.HideStatus(window);

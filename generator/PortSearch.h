@@ -4,10 +4,12 @@
 // answers and identifies itself, and checks its firmware. Owns the Generator state's identity.
 
 #include <string>
+#include <vector>
 
 #include "generator/GeneratorState.h"
 #include "generator/PortList.h"
 #include "generator/SerialExchange.h"
+#include "shell/BridgeAccess.h"
 #include "shell/ErrorLog.h"
 #include "shell/Screen.h"
 
@@ -19,7 +21,8 @@ public:
         : exchange_(exchange), ports_(ports), state_(state), screen_(screen), log_(log) {}
 
     // True when a generator was found, identified and has a sufficient firmware; the port then
-    // stays open on PortIndex. Otherwise a message has been shown.
+    // stays open on PortIndex. Otherwise a message has been shown: when no generator was found
+    // and a bridge's port was refused to this user, which one and how to get access.
     bool ConnectGenerator();
     // The index of the first port that identifies, or -1; "Exit" in the progress window's reply
     // slot stops the scan before the next port.
@@ -35,6 +38,7 @@ private:
     GeneratorState& state_;
     Screen& screen_;
     ErrorLog& log_;
+    std::vector<BridgeDevice> refused_; // bridges of the last scan refused to this user
 };
 
 // A version written with up to 7 significant digits and the decimal mark of the global locale.

@@ -28,7 +28,7 @@ PosixSerialPort::PosixSerialPort(std::function<std::string(int)> devicePathOf)
 PosixSerialPort::~PosixSerialPort() { Close(); }
 
 void PosixSerialPort::Fail(const std::string& what, int error) const {
-    throw RunTimeError(kPortError, kSource,
+    throw RunTimeError(error == EACCES || error == EPERM ? kPortRefusedError : kPortError, kSource,
                        "COM" + std::to_string(com_) + ": " + what + (error ? std::string(": ") + std::strerror(error) : ""));
 }
 

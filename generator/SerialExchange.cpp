@@ -57,10 +57,12 @@ std::string SerialExchange::Exchange(int portIndex, const std::string& text,
 
 bool SerialExchange::OpenPort(int portIndex) {
     port_.Close();
+    openRefused_ = false;
     try {
         port_.Open(portIndex + 1);
         return true;
     } catch (const RunTimeError& e) {
+        openRefused_ = e.Number() == kPortRefusedError;
         log_.LogError("OpenPort", e.Source(), e.Description());
         port_.Close();
         return false;

@@ -41,6 +41,8 @@ public:
     // Closes the port and opens it again on COM portIndex + 1; a failure logs "OpenPort" and
     // leaves the port closed.
     bool OpenPort(int portIndex);
+    // Whether the last OpenPort failed because the system refuses this user the port.
+    bool OpenRefused() const { return openRefused_; }
     // A fixed pause that nothing interrupts.
     void BusyWait(double seconds);
 
@@ -54,6 +56,7 @@ private:
     Clock& clock_;
     ErrorLog& log_;
     std::string ReceiveBuffer;
+    bool openRefused_ = false;
 };
 
 } // namespace vx

@@ -4,16 +4,23 @@
 // deadline. Failures are RunTimeErrors; a closed port reads and counts nothing.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+#include "shell/RunTimeError.h"
+
 namespace vx {
+
+// The number of an Open that the system refuses this user: no permission on the port's device.
+// Told apart because the operator can mend it (see kBridgeAccessAdvice), unlike a missing or busy port.
+inline constexpr std::int64_t kPortRefusedError = kUserErrorBase + 0x302;
 
 class SerialPort {
 public:
     virtual ~SerialPort() = default;
 
-    // Opens COM comNumber (port index + 1). Missing, held by another program or refusing a setting:
-    // RunTimeError, and the port stays closed.
+    // Opens COM comNumber (port index + 1). Missing, held by another program, refused to this user
+    // (kPortRefusedError) or refusing a setting: RunTimeError, and the port stays closed.
     virtual void Open(int comNumber) = 0;
     // Closes the port; closing a closed port does nothing.
     virtual void Close() noexcept = 0;

@@ -134,7 +134,10 @@ void RaiseFileError(const char* source, const std::string& path, int error) {
     if (error == ENOSPC) throw RunTimeError(61, source, "Disk full: " + PathText(path));
     if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + PathText(path));
     // A file is refused as ELOOP when a link stands in its place (the library's text speaks of loops).
-    const std::string reason = error == ELOOP ? "Is a link, which is not written through" : std::strerror(error);
+    RaiseFileAccessError(source, path, error == ELOOP ? "Is a link, which is not written through" : std::strerror(error));
+}
+
+void RaiseFileAccessError(const char* source, const std::string& path, const std::string& reason) {
     throw RunTimeError(kPathFileAccessError, source, "Path/File access error: " + PathText(path) + " (" + reason + ")");
 }
 

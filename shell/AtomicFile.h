@@ -73,5 +73,7 @@ void WriteFileAtomically(const char* source, AtomicFile& file, std::string_view 
 // The run-time error of a failed file operation, by the numbers the system gives them: 61 for a
 // full disk, 76 for a missing path, 75 for every other failure.
 [[noreturn]] void RaiseFileError(const char* source, const std::string& path, int error);
+// Error 75 for a file refused for the reason given, in words of the caller's own.
+[[noreturn]] void RaiseFileAccessError(const char* source, const std::string& path, const std::string& reason);
 
 } // namespace vx

@@ -3,12 +3,41 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/AtomicFile.h"
 #include "shell/Paths.h"
 
 namespace vx {
+
+namespace {
+
+constexpr const char* kSource = "SingleInstance";
+
+[[noreturn]] void RaiseLockError(const std::string& path, int error) {
+    if (error == ELOOP) RaiseFileAccessError(kSource, path, "Is a link, not a lock file");
+    RaiseFileError(kSource, path, error);
+}
+
+// Read-only is all flock needs, so every user who may read the file can take the lock, whoever
+// made it. Never through a link: whoever planted one would choose the file we lock, or block every
+// start. Non-blocking: a FIFO in its place must not hang the start. Close-on-exec: a program we
+// start must not inherit the lock and outlive us with it.
+int OpenLockFile(const std::string& path) {
+    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    for (;;) {
+        int fd = ::open(path.c_str(), kFlags);
+        if (fd >= 0) return fd;
+        if (errno != ENOENT) RaiseLockError(path, errno);
+        fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, kInstanceLockMode);
+        if (fd >= 0) return fd;
+        // EEXIST: another start made it between the two opens (or a link stands there now); look again
+        if (errno != EEXIST) RaiseLockError(path, errno);
+    }
+}
+
+} // namespace
 
 SingleInstance::~SingleInstance() {
     if (fd_ >= 0) ::close(fd_);
@@ -17,10 +46,23 @@ SingleInstance::~SingleInstance() {
 bool SingleInstance::Acquire(const std::string& appDir) {
     if (fd_ >= 0) return true;
     const std::string path = JoinPath(appDir, kInstanceLockFile);
-    // Never through a link: whoever planted one would choose the file we lock, or block every
-    // start. Close-on-exec: a program we start must not inherit the lock and outlive us with it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
-    if (fd < 0) RaiseFileError("SingleInstance", path, errno);
+    const int fd = OpenLockFile(path);
+    auto fail = [&](int error) {
+        ::close(fd);
+        RaiseLockError(path, error);
+    };
+    struct stat file {};
+    if (::fstat(fd, &file) != 0) fail(errno);
+    if (S_ISDIR(file.st_mode)) fail(EISDIR);
+    if (!S_ISREG(file.st_mode)) {
+        ::close(fd);
+        RaiseFileAccessError(kSource, path, "Is not a plain file");
+    }
+    // Readable by every user whatever the umask; a lock of ours that an earlier version made
+    // private is opened up too, so that it no longer shuts out the other users of the folder. Only
+    // a file with no other name: a hard link planted in its place keeps its file's mode.
+    if (file.st_uid == ::geteuid() && file.st_nlink == 1 && (file.st_mode & 07777) != kInstanceLockMode)
+        ::fchmod(fd, kInstanceLockMode);
     // flock, not fcntl: its lock belongs to the open file, so a second open in the same process
     // is refused too, and closing some other descriptor of the file does not drop it.
     int result;
@@ -28,10 +70,11 @@ bool SingleInstance::Acquire(const std::string& appDir) {
         result = ::flock(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
-        const int error = errno;
-        ::close(fd);
-        if (error == EWOULDBLOCK) return false;
-        RaiseFileError("SingleInstance", path, error);
+        if (errno == EWOULDBLOCK) {
+            ::close(fd);
+            return false;
+        }
+        fail(errno);
     }
     fd_ = fd;
     return true;

@@ -13,6 +13,9 @@ namespace vx {
 // Beside Custom.csv rather than in Data: no folder between it and the application folder that
 // could be a link, and nothing there that start-up must have made first.
 inline constexpr const char* kInstanceLockFile = "Vorentix.lock";
+// Every user who may start the program in the folder must be able to open the lock file that
+// another user made; reading it is all the lock needs.
+inline constexpr unsigned kInstanceLockMode = 0644;
 
 class SingleInstance {
 public:
@@ -21,11 +24,11 @@ public:
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
 
-    // Takes the lock of the application folder appDir, making its lock file (mode 0600) when
-    // missing. True when this object holds it (now or from an earlier call); false when another
-    // instance holds it. A lock file that cannot be made, opened or locked for any other reason
-    // (a link in its place, no permission, a failing disk) is a file run-time error naming the
-    // file and the reason: the start is refused rather than run unguarded.
+    // Takes the lock of the application folder appDir, making its lock file (kInstanceLockMode)
+    // when missing. True when this object holds it (now or from an earlier call); false when
+    // another instance holds it. A lock file that cannot be made, opened or locked for any other
+    // reason (a link or a folder in its place, no permission to read it, a failing disk) is a file
+    // run-time error naming the file and the reason: the start is refused rather than run unguarded.
     bool Acquire(const std::string& appDir);
 
 private:

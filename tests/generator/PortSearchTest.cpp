@@ -21,14 +21,15 @@ constexpr const char* kOutOfDate =
 constexpr StatusWindow kProgress = StatusWindow::SplashProgress;
 
 // The one message shown, with an empty title and the sad face; "" when none.
-std::string OnlyMessage(const Rig& rig) {
-    const auto& messages = rig.env.screen.messages;
+std::string OnlyMessage(const TempErrorLog& env) {
+    const auto& messages = env.screen.messages;
     if (messages.empty()) return "";
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "");
     EXPECT_FALSE(messages[0].success);
     return messages[0].text;
 }
+std::string OnlyMessage(const Rig& rig) { return OnlyMessage(rig.env); }
 
 TEST(PortSearch, NoBridgeExaminesEveryPortAndOpensNone) {
     Rig rig;
@@ -236,24 +237,62 @@ TEST(PortSearch, FirmwareTextTakesTheLocalesDecimalMark) {
     std::locale::global(before);
 }
 
-TEST(PortSearch, ABridgeRefusedForLackOfPermissionIsLoggedWithItsDeviceAndTheReasonAsOrdinaryUser) {
+// A bridge whose device this user may not open is named, with how to get access, when no
+// generator answered: it is there, so checking the USB connection would not help. A port that
+// fails for another reason (no device) is only logged, and a generator found elsewhere is all
+// that counts. The refusal's own words stay in the log.
+TEST(PortSearch, ABridgeRefusedForLackOfPermissionIsNamedWithHowToGetAccessAsOrdinaryUser) {
     VX_SKIP_UNDER_ROOT();
-    TempErrorLog env;
-    const std::string device = env.dir.Write("ttyUSB0", "");
-    ASSERT_EQ(::chmod(device.c_str(), 0), 0);
-    TempDir sysfs;
-    LinuxPortList ports("1=" + device + "|Silicon Labs CP210x USB to UART Bridge", sysfs.Path());
-    SkippingClock clock;
-    PosixSerialPort port([&](int com) { return ports.DevicePath(com); });
-    SerialExchange exchange(port, clock, env.log);
-    GeneratorState state;
-    PortSearch search(exchange, ports, state, env.screen, env.log);
+    const struct {
+        const char* name;
+        std::vector<int> refused; // COM numbers of bridges whose device the user may not open
+        bool missingOnCom2;       // a CH343 bridge whose device file is gone
+        bool generatorOnCom5;
+        bool connected;
+        std::vector<int> named; // the refused bridges the message names; empty: "Vorentix not found."
+    } cases[] = {
+        {"two refused bridges", {1, 4}, false, false, false, {1, 4}},
+        {"a refused bridge and a missing one", {1}, true, false, false, {1}},
+        {"a missing bridge only", {}, true, false, false, {}},
+        {"a refused bridge and a generator", {1}, false, true, true, {}},
+    };
+    for (const auto& c : cases) {
+        TempErrorLog env;
+        CheckedSimulator generator(Model(1, "121"));
+        std::string entries;
+        for (int com : c.refused) {
+            const std::string device = env.dir.Write("ttyUSB" + std::to_string(com), "");
+            ASSERT_EQ(::chmod(device.c_str(), 0), 0);
+            entries += std::to_string(com) + "=" + device + "|Silicon Labs CP210x USB to UART Bridge;";
+        }
+        if (c.missingOnCom2) entries += "2=" + env.dir.Path() + "/ttyACM0|USB-Enhanced-SERIAL CH343;";
+        if (c.generatorOnCom5) entries += generator.PortEntry(5);
+        TempDir sysfs;
+        LinuxPortList ports(entries, sysfs.Path());
+        SkippingClock clock;
+        PosixSerialPort port([&](int com) { return ports.DevicePath(com); });
+        SerialExchange exchange(port, clock, env.log);
+        GeneratorState state;
+        PortSearch search(exchange, ports, state, env.screen, env.log);
 
-    EXPECT_FALSE(search.ConnectGenerator());
-    const auto log = env.Lines();
-    ASSERT_EQ(log.size(), 1u);
-    const std::string expected = "Error in OpenPort  SerialPort, COM1: cannot open " + device + ": Permission denied  ";
-    EXPECT_EQ(log[0].rfind(expected, 0), 0u) << log[0];
+        EXPECT_EQ(search.ConnectGenerator(), c.connected) << c.name;
+        std::string expected;
+        if (!c.named.empty()) {
+            expected = "The generator's USB bridge cannot be opened:";
+            for (int com : c.named) expected += "\r\n" + ports.DevicePath(com) + ": Permission denied";
+            expected += std::string("\r\n\r\n") + kBridgeAccessAdvice;
+        } else if (!c.connected) {
+            expected = kNotFound;
+        }
+        EXPECT_EQ(OnlyMessage(env), expected) << c.name;
+
+        const auto log = env.Lines();
+        ASSERT_EQ(log.size(), c.refused.size() + (c.missingOnCom2 ? 1 : 0)) << c.name;
+        if (c.refused.empty()) continue;
+        const std::string refusal = "Error in OpenPort  SerialPort, COM1: cannot open " + ports.DevicePath(1) +
+                                    ": Permission denied  ";
+        EXPECT_EQ(log[0].rfind(refusal, 0), 0u) << log[0];
+    }
 }
 
 } // namespace

@@ -7,11 +7,15 @@
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 
+# shellcheck source=tests/support/test-user.sh
+source "$(dirname "$0")/../support/test-user.sh"
+
 work="$(mktemp -d)"
 udev_copy=""
 cleanup() {
   rm -rf "$work"
   [ -z "$udev_copy" ] || rm -f "$udev_copy"
+  release_test_user
 }
 trap cleanup EXIT
 chmod 755 "$work"
@@ -91,8 +95,8 @@ fi
 # An ordinary user runs it: a user of its own when this runs as root.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
-  user=vorentix-test
-  id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+  take_test_user
+  user="$test_user"
   as_user=(runuser -u "$user" --)
 fi
 

@@ -1,6 +1,7 @@
 #include "shell/Startup.h"
 
 #include <gtest/gtest.h>
+#include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -172,12 +173,16 @@ TEST_F(StartupTest, ALockFileThatCannotBeTakenRefusesTheStartAndNamesIt) {
     const struct {
         const char* name;
         std::function<void()> plant;
-        const char* reason; // "" when the reason's words are not the test's business
+        const char* reason;
     } cases[] = {
-        {"a link to a file", [&] { fs::create_symlink(target, lock); }, ""},
-        {"a dangling link", [&] { fs::create_symlink(elsewhere.Path() + "/made", lock); }, ""},
+        {"a link to a file", [&] { fs::create_symlink(target, lock); }, "Is a link, not a lock file"},
+        {"a dangling link", [&] { fs::create_symlink(elsewhere.Path() + "/made", lock); }, "Is a link, not a lock file"},
         {"a folder", [&] { fs::create_directory(lock); }, "Is a directory"},
+        // a read-only open of a FIFO waits for a writer: the start must not hang on one (if it
+        // does, the alarm ends the test)
+        {"a FIFO", [&] { ASSERT_EQ(::mkfifo(lock.c_str(), 0644), 0); }, "Is not a plain file"},
     };
+    ::alarm(10);
     for (const auto& c : cases) {
         c.plant();
         try {
@@ -192,6 +197,7 @@ TEST_F(StartupTest, ALockFileThatCannotBeTakenRefusesTheStartAndNamesIt) {
         EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable") << c.name; // no cipher, no database
         fs::remove(lock);
     }
+    ::alarm(0);
     EXPECT_EQ(elsewhere.Read("profile"), "the operator's own");
     EXPECT_FALSE(fs::exists(elsewhere.Path() + "/made"));
 }
@@ -243,30 +249,127 @@ TEST(SingleInstance, AnotherProcessOnTheFolderIsRefusedWhateverItsEnvironment) {
         struct stat lock {};
         ASSERT_EQ(::lstat((folder.Path() + "/" + kInstanceLockFile).c_str(), &lock), 0);
         EXPECT_TRUE(S_ISREG(lock.st_mode));
-        EXPECT_EQ(lock.st_mode & 07777, 0600u);
         EXPECT_TRUE(fs::is_empty(runtime.Path()));
     }
     EXPECT_EQ(child(folder.Path(), same), kAcquired);
 }
 
-TEST(SingleInstance, ALockTheUserMayNotWriteRefusesTheStartAsOrdinaryUser) {
+// Every user who may start the program in the folder can open the lock file: 0644 whatever the
+// umask, also when a start of an earlier version left it private.
+TEST(SingleInstance, TheLockFileIsReadableByEveryUserWhateverTheUmask) {
+    const struct {
+        const char* name;
+        mode_t umask;
+        int existingMode; // -1: no lock file yet
+    } cases[] = {
+        {"made under umask 077", 077, -1},
+        {"left private by an earlier start", 022, 0600},
+        {"left unreadable to the others", 077, 0640},
+    };
+    for (const auto& c : cases) {
+        TempDir folder;
+        const std::string lock = folder.Path() + "/" + kInstanceLockFile;
+        if (c.existingMode >= 0) fs::permissions(folder.Write(kInstanceLockFile, ""), fs::perms(c.existingMode));
+        const mode_t before = ::umask(c.umask);
+        SingleInstance instance;
+        const bool acquired = instance.Acquire(folder.Path());
+        ::umask(before);
+        EXPECT_TRUE(acquired) << c.name;
+        struct stat file {};
+        ASSERT_EQ(::lstat(lock.c_str(), &file), 0) << c.name;
+        EXPECT_TRUE(S_ISREG(file.st_mode)) << c.name;
+        EXPECT_EQ(file.st_mode & 07777, 0644u) << c.name;
+    }
+}
+
+// A file of the user's own that is linked in place of the lock file (by someone who may plant
+// links in the folder) is locked, but keeps its mode and its content: the lock shows no file.
+TEST(SingleInstance, AFileLinkedInPlaceOfTheLockKeepsItsMode) {
+    TempDir folder, elsewhere;
+    const std::string own = elsewhere.Write("own", "the operator's own");
+    fs::permissions(own, fs::perms(0600));
+    fs::create_hard_link(own, folder.Path() + "/" + kInstanceLockFile);
+
+    SingleInstance instance;
+    EXPECT_TRUE(instance.Acquire(folder.Path()));
+    EXPECT_EQ(fs::status(own).permissions(), fs::perms(0600));
+    EXPECT_EQ(elsewhere.Read("own"), "the operator's own");
+}
+
+// What Acquire gives in a child process that runs as another user: "acquired", "refused" or the
+// description of its error.
+std::string AcquireAsAnotherUser(const std::string& appDir) {
+    constexpr uid_t kOtherUser = 65534;
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) return "no pipe";
+    const pid_t pid = fork();
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::string result;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
+            result = "cannot become another user";
+        } else {
+            try {
+                SingleInstance instance;
+                result = instance.Acquire(appDir) ? "acquired" : "refused";
+            } catch (const RunTimeError& e) {
+                result = e.Description();
+            }
+        }
+        const ssize_t written = ::write(pipeFds[1], result.data(), result.size());
+        _exit(written == static_cast<ssize_t>(result.size()) ? 0 : 1);
+    }
+    ::close(pipeFds[1]);
+    std::string result;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(pipeFds[0], buffer, sizeof buffer)) > 0;) result.append(buffer, static_cast<std::size_t>(n));
+    ::close(pipeFds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return result;
+}
+
+// A folder that two users start the program in: the lock file one made is the other's lock too,
+// and a private lock of another user, as earlier versions made it, is refused with its name.
+TEST(SingleInstance, TheLockThatOneUserMadeIsTakenByAnotherAsTwoUsers) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as two users needs root";
+    TempDir folder;
+    fs::permissions(folder.Path(), fs::perms(0755));
+    const std::string lock = folder.Path() + "/" + kInstanceLockFile;
+    {
+        SingleInstance first;
+        ASSERT_TRUE(first.Acquire(folder.Path()));
+        EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "refused");
+    }
+    EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "acquired");
+
+    fs::permissions(lock, fs::perms(0600));
+    EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "Path/File access error: " + lock + " (Permission denied)");
+}
+
+TEST(SingleInstance, ALockTheUserMayReadIsTakenAndAnyOtherRefusesTheStartAsOrdinaryUser) {
     VX_SKIP_UNDER_ROOT();
     const struct {
         const char* name;
         std::function<void(const TempDir&)> make;
+        bool acquired;
     } cases[] = {
-        {"a folder the user may not write", [](const TempDir& dir) { fs::permissions(dir.Path(), fs::perms(0555)); }},
-        {"a lock file the user may not write",
-         [](const TempDir& dir) { fs::permissions(dir.Write(kInstanceLockFile, ""), fs::perms(0444)); }},
+        {"a lock file the user may only read",
+         [](const TempDir& dir) { fs::permissions(dir.Write(kInstanceLockFile, ""), fs::perms(0444)); }, true},
+        {"a folder the user may not write", [](const TempDir& dir) { fs::permissions(dir.Path(), fs::perms(0555)); },
+         false},
+        {"a lock file the user may not read",
+         [](const TempDir& dir) { fs::permissions(dir.Write(kInstanceLockFile, ""), fs::perms(0200)); }, false},
     };
     for (const auto& c : cases) {
         TempDir folder;
         c.make(folder);
         SingleInstance instance;
         try {
-            instance.Acquire(folder.Path());
-            ADD_FAILURE() << c.name << ": acquired";
+            const bool acquired = instance.Acquire(folder.Path());
+            EXPECT_TRUE(acquired && c.acquired) << c.name << (acquired ? ": acquired" : ": taken as running");
         } catch (const RunTimeError& e) {
+            EXPECT_FALSE(c.acquired) << c.name << ": " << e.Description();
             EXPECT_EQ(e.Description(),
                       "Path/File access error: " + folder.Path() + "/" + kInstanceLockFile + " (Permission denied)")
                 << c.name;

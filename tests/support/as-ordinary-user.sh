@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Runs the tests named *AsOrdinaryUser of the given test executables as an ordinary user. Under
-# root that is a system user of its own, made when missing; otherwise the tests already ran as
-# this user and there is nothing to do again.
+# root that is a system user of its own, made when missing and removed again (test-user.sh);
+# otherwise the tests already ran as this user and there is nothing to do again.
 set -euo pipefail
 [ "$(id -u)" -eq 0 ] || { echo "not root: the tests ran as this user already"; exit 0; }
-user=vorentix-test
-id "$user" >/dev/null 2>&1 || useradd --system --no-create-home --shell /usr/sbin/nologin "$user"
+# shellcheck source=tests/support/test-user.sh
+source "$(dirname "$0")/test-user.sh"
 work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf "$work"; release_test_user' EXIT
+take_test_user
+user="$test_user"
 chmod 755 "$work"
 status=0
 for exe in "$@"; do
