@@ -98,7 +98,7 @@ TEST_F(CustomFilesTest, AFileTheOperatorCannotWriteIsRefusedAsOrdinaryUser) {
         dir.Write("Custom.bak", kOldBackup);
         fs::permissions(In(c.refused), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-        EXPECT_EQ(Run(c.operation), "75 Path/File access error: " + In(c.refused) + " (Permission denied)");
+        EXPECT_EQ(Run(c.operation), "70 Permission denied: " + In(c.refused));
         EXPECT_EQ(dir.Read("Custom.bak"), kOldBackup);
         ExpectUnchanged(c.refused, true);
         for (const char* name : {"Custom.csv", "Custom.bak"}) fs::remove(In(name));

@@ -267,9 +267,8 @@ TEST(SingleInstance, ALockTheUserMayNotWriteRefusesTheStartAsOrdinaryUser) {
             instance.Acquire(folder.Path());
             ADD_FAILURE() << c.name << ": acquired";
         } catch (const RunTimeError& e) {
-            EXPECT_EQ(e.Description(),
-                      "Path/File access error: " + folder.Path() + "/" + kInstanceLockFile + " (Permission denied)")
-                << c.name;
+            EXPECT_EQ(e.Number(), 70) << c.name;
+            EXPECT_EQ(e.Description(), "Permission denied: " + folder.Path() + "/" + kInstanceLockFile) << c.name;
         }
     }
 }

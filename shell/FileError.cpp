@@ -1,0 +1,32 @@
+#include "shell/FileError.h"
+
+#include <cerrno>
+#include <cstring>
+
+#include "shell/Paths.h"
+
+namespace vx {
+
+RunTimeError FileError(const char* source, const std::string& path, int error, FileAccess access) {
+    const std::string named = PathText(path);
+    switch (error) {
+    case ENOENT:
+        if (access == FileAccess::Read) return RunTimeError(kFileNotFound, source, "File not found: " + named);
+        return RunTimeError(76, source, "Path not found: " + named);
+    case ENOSPC: return RunTimeError(61, source, "Disk full: " + named);
+    case EACCES:
+    case EPERM: return RunTimeError(70, source, "Permission denied: " + named);
+    case EMFILE:
+    case ENFILE: return RunTimeError(67, source, "Too many files: " + named);
+    default: break;
+    }
+    // A file is refused as ELOOP when a link stands in its place (the library's text speaks of loops).
+    const std::string reason = error == ELOOP ? "Is a link, which is not written through" : std::strerror(error);
+    return RunTimeError(kPathFileAccessError, source, "Path/File access error: " + named + " (" + reason + ")");
+}
+
+void RaiseFileError(const char* source, const std::string& path, int error, FileAccess access) {
+    throw FileError(source, path, error, access);
+}
+
+} // namespace vx
