@@ -12,6 +12,7 @@
 #include "shell/Prompts.h"
 #include "support/EncipheredLines.h"
 #include "support/ErrorCapture.h"
+#include "support/OrdinaryUser.h"
 #include "support/Recorders.h"
 #include "support/TempErrorLog.h"
 
@@ -289,6 +290,38 @@ TEST_F(DatabaseLoaderTest, APathThatIsNoFileIsSkippedWithALogLine) {
                                      0),
                   0u)
             << lines.back();
+    }
+}
+
+// A database that is there but may not be read is not passed over in silence: its log line says
+// why, and the others are read.
+TEST_F(DatabaseLoaderTest, ADatabaseTheUserMayNotReadIsLoggedWithTheReasonAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
+    const struct {
+        std::string name, bytes, program;
+    } files[] = {
+        {"Custom.csv", "C1,CUST,3,d,1,,,\r\n", "C1"},
+        {"Frequencies.kfd", EncipheredFile({"M1,CAFL,3,d,1,,,"}), "M1"},
+        {"DNA_Frequencies.kfd", EncipheredFile({"D1,DNA,3,d,1,,,"}), "D1"},
+    };
+    for (const char* refused : {"Custom.csv", "Frequencies.kfd", "DNA_Frequencies.kfd"}) {
+        SCOPED_TRACE(refused);
+        std::vector<std::string> expected;
+        for (const auto& file : files) {
+            const std::string path = env.dir.Write(file.name, file.bytes);
+            if (file.name == refused) std::filesystem::permissions(path, std::filesystem::perms::none);
+            else expected.push_back(file.program);
+        }
+        std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
+        Load();
+        EXPECT_EQ(Names(), expected);
+        EXPECT_TRUE(screen.systemBoxes.empty());
+        const std::string path = JoinPath(env.dir.Path(), refused);
+        const auto lines = env.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Error in " + path + "  LineFile, Permission denied: " + path + "  ", 0), 0u)
+            << lines[0];
+        std::filesystem::remove(path);
     }
 }
 
