@@ -133,5 +133,26 @@ TEST_F(CustomFilesTest, ANewBackupIsAsPrivateAsTheFile) {
     EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), privateMode);
 }
 
+// A backup written anew over an older one keeps the older one's mode, as every file written anew
+// does: the operator who opened Custom.bak to others, or closed it, keeps it so.
+TEST_F(CustomFilesTest, AnOlderBackupKeepsItsOwnMode) {
+    using fs::perms;
+    const perms privateMode = perms::owner_read | perms::owner_write;
+    const perms sharedMode = privateMode | perms::group_read | perms::others_read;
+    const struct {
+        perms file, backup;
+    } cases[] = {{privateMode, sharedMode}, {sharedMode, privateMode}};
+    for (const auto& c : cases) {
+        dir.Write("Custom.csv", kFile);
+        dir.Write("Custom.bak", kOldBackup);
+        fs::permissions(In("Custom.csv"), c.file);
+        fs::permissions(In("Custom.bak"), c.backup);
+        EXPECT_EQ(Run(Operation::Delete), "");
+        EXPECT_EQ(dir.Read("Custom.bak"), kFile);
+        EXPECT_EQ(fs::status(In("Custom.bak")).permissions(), c.backup);
+        EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), c.file);
+    }
+}
+
 } // namespace
 } // namespace vx
