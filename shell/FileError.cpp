@@ -6,6 +6,7 @@
 #include "shell/Paths.h"
 
 namespace vx {
+namespace {
 
 RunTimeError FileError(const char* source, const std::string& path, int error, FileAccess access) {
     const std::string named = PathText(path);
@@ -20,10 +21,14 @@ RunTimeError FileError(const char* source, const std::string& path, int error, F
     case ENFILE: return RunTimeError(67, source, "Too many files: " + named);
     default: break;
     }
-    // A file is refused as ELOOP when a link stands in its place (the library's text speaks of loops).
-    const std::string reason = error == ELOOP ? "Is a link, which is not written through" : std::strerror(error);
+    // A file to be written is refused as ELOOP when a link stands in its place (the library's text
+    // speaks of loops).
+    const std::string reason = error == ELOOP && access == FileAccess::Write ? "Is a link, which is not written through"
+                                                                              : std::strerror(error);
     return RunTimeError(kPathFileAccessError, source, "Path/File access error: " + named + " (" + reason + ")");
 }
+
+} // namespace
 
 void RaiseFileError(const char* source, const std::string& path, int error, FileAccess access) {
     throw FileError(source, path, error, access);

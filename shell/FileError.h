@@ -12,11 +12,10 @@ namespace vx {
 // read, and a missing folder on the way when a file was to be made there.
 enum class FileAccess { Read, Write };
 
-// 53 "File not found" (nothing to read under the name), 76 "Path not found" (no folder to make a
-// file in), 61 "Disk full", 70 "Permission denied", 67 "Too many files" (no descriptor left, in
-// the process or the system), and kPathFileAccessError with the system's own reason for the rest.
-RunTimeError FileError(const char* source, const std::string& path, int error, FileAccess access);
-
+// Raises the error for the errno of the failure: 53 "File not found" (nothing to read under the
+// name), 76 "Path not found" (no folder to make a file in), 61 "Disk full", 70 "Permission denied",
+// 67 "Too many files" (no descriptor left, in the process or the system), and kPathFileAccessError
+// with the system's own reason for the rest.
 [[noreturn]] void RaiseFileError(const char* source, const std::string& path, int error,
                                  FileAccess access = FileAccess::Write);
 
