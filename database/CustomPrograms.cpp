@@ -1,7 +1,6 @@
 #include "database/CustomPrograms.h"
 
 #include <cerrno>
-#include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -9,6 +8,7 @@
 #include "database/ProgramList.h"
 #include "shell/AtomicFile.h"
 #include "shell/Paths.h"
+#include "shell/RegularFile.h"
 #include "shell/RunTimeError.h"
 #include "shell/TextHelpers.h"
 
@@ -31,8 +31,8 @@ std::string Quoted(std::string_view text) {
 
 // A file as it stands, or why it cannot be read (ENOENT: there is none). Anything but a plain file
 // counts as unreadable: its bytes are no content to keep. It is read only after the file to replace
-// it was made, which refuses a link there; one put there since is not followed, and a FIFO is not
-// waited on.
+// it was made, which refuses a link there; one put there since is not followed, and a FIFO or a
+// device is not opened.
 struct FileBytes {
     std::string bytes;
     unsigned mode = 0;
@@ -41,14 +41,12 @@ struct FileBytes {
 
 FileBytes ReadFile(const std::string& path) {
     FileBytes file;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat status {};
+    const int fd = OpenRegularFile(path, false, &status);
     if (fd < 0) {
         file.error = errno;
         return file;
     }
-    struct stat status {};
-    if (::fstat(fd, &status) != 0) file.error = errno;
-    else if (!S_ISREG(status.st_mode)) file.error = S_ISDIR(status.st_mode) ? EISDIR : EINVAL;
     file.mode = status.st_mode & 0777;
     char buffer[65536];
     while (file.error == 0) {
@@ -184,7 +182,7 @@ void AppendCustomProgram(const std::string& path, std::string_view line) {
     AtomicFile custom(path);
     custom.RaiseIfFailed(kSource);
     FileBytes file = ReadFile(path);
-    if (file.error != 0 && file.error != ENOENT) RaiseFileError(kSource, path, file.error);
+    if (file.error != 0 && file.error != ENOENT) RaiseFileError(kSource, path, file.error, FileAccess::Read);
     if (!file.bytes.empty() && !file.bytes.ends_with(kLineEnd)) file.bytes += kLineEnd;
     file.bytes += line;
     WriteFileAtomically(kSource, custom, file.bytes);
@@ -203,7 +201,7 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
     custom.RaiseIfFailed(kSource);
     backup.RaiseIfFailed(kSource);
     const FileBytes old = ReadFile(customPath);
-    if (old.error != 0) RaiseFileError(kSource, customPath, old.error);
+    if (old.error != 0) RaiseFileError(kSource, customPath, old.error, FileAccess::Read);
     const auto line =
         deleted >= 1 && deleted <= programs.ProgramCount() ? FindProgramLine(old.bytes, deleted) : std::nullopt;
     if (!line || !SameProgram(line->program, programs.Program(deleted)))

@@ -52,16 +52,17 @@ class Loader {
 public:
     Loader(ProgramTable& programs, const DatabaseLoadServices& services) : programs_(programs), s_(services) {}
 
-    // Reads one database into the table. A path that names no regular file is left unread, with a
-    // log line. A run-time error of the file or the cipher ends this database only, with a log
-    // line and no message, as the next database may well be sound.
+    // Reads one database into the table. A file that cannot be opened (no permission, no regular
+    // file, no descriptor left) is left unread with a log line that says why. A run-time error of
+    // the file or the cipher ends this database only, with a log line and no message, as the next
+    // database may well be sound.
     FileEnd Read(const Database& db, const std::string& path) {
         std::optional<LineFile> file;
         try {
             file.emplace(path);
         } catch (const RunTimeError& error) {
             // A main database that is not there has its two notes already.
-            if (error.Number() == kPathFileAccessError) s_.log.LogError(PathText(path), error.Source(), error.Description());
+            if (error.Number() != kFileNotFound) s_.log.LogError(PathText(path), error.Source(), error.Description());
             return FileEnd::Read;
         }
         long linesTaken = 0;

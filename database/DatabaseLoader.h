@@ -22,8 +22,9 @@ struct DatabaseLoadServices {
 // load before the next enciphered line, workers first. A line without exactly 7 separating
 // commas, or longer than any program line, ends the reading of its file with a log line, a prompt
 // and a message box; a line that cannot be read or deciphered ends it with a log line alone; a
-// path that names no regular file is not read, with a log line; a file that cannot be opened is
-// passed over quietly; in every case the next database is read. A call
+// file that is there but cannot be opened (no regular file, no permission) is not read, with a log
+// line that says why; one that is not there is passed over quietly (a missing main database has
+// its notes); in every case the next database is read. A call
 // made while a load is under way (from one of its window-system turns) returns at once and has
 // that load start over when it returns, so the table ends up holding the files as they are then.
 void LoadDatabases(ProgramTable& Programs, const ShellState& paths, const DatabaseLoadServices& services);

@@ -2,6 +2,7 @@
 
 #include "database/LineFile.h"
 #include "shell/Files.h"
+#include "shell/Paths.h"
 #include "shell/RunTimeError.h"
 #include "shell/TextHelpers.h"
 
@@ -20,24 +21,16 @@ bool Matches(std::string_view entry, std::string_view upperTerm, bool containsMo
     if (entry.size() < upperTerm.size() || UpperAnsiChar(entry[0]) != upperTerm[0]) return false;
     return UpperCaseAnsi(entry.substr(0, upperTerm.size())) == upperTerm;
 }
-} // namespace
 
-void LoadEncyclopedia(EncyclopediaTable& table, const std::string& path, Screen& screen, ErrorLog& log,
-                      LineCrypt& crypt) {
-    if (!Exists(path, log)) return;
-    screen.SetStatusLine(kSplash, 0, "Loading Encyclopedia");
-    screen.SetStatusLine(kSplash, 1, "Please wait");
-    screen.ShowStatus(kSplash);
-    screen.DoEvents();
-
-    table.EncyclopediaLines.clear();
+// The entries after the title line, up to the end of the file or a stop from the status window.
+void ReadEntries(EncyclopediaTable& table, const std::string& path, Screen& screen, LineCrypt& crypt) {
     LineFile file(path);
     if (!file.AtEnd()) file.ReadLine(); // the title line, never deciphered
     while (!file.AtEnd()) {
         if (screen.ReplySlot(kSplash) == "Exit") {
             screen.SetReplySlot(kSplash, "");
             screen.DoEvents();
-            break;
+            return;
         }
         const std::string line = file.ReadLine();
         try {
@@ -51,7 +44,25 @@ void LoadEncyclopedia(EncyclopediaTable& table, const std::string& path, Screen&
             screen.DoEvents();
         }
     }
-    file.Close();
+}
+} // namespace
+
+void LoadEncyclopedia(EncyclopediaTable& table, const std::string& path, Screen& screen, ErrorLog& log,
+                      LineCrypt& crypt) {
+    if (!Exists(path, log)) return;
+    screen.SetStatusLine(kSplash, 0, "Loading Encyclopedia");
+    screen.SetStatusLine(kSplash, 1, "Please wait");
+    screen.ShowStatus(kSplash);
+    screen.DoEvents();
+
+    table.EncyclopediaLines.clear();
+    // The encyclopedia only adds texts to a search: a file that cannot be read costs its entries
+    // from there on, with a log line that says why, and the program goes on without them.
+    try {
+        ReadEntries(table, path, screen, crypt);
+    } catch (const RunTimeError& error) {
+        log.LogError(PathText(path), error.Source(), error.Description());
+    }
     screen.HideStatus(kSplash);
 }
 

@@ -20,7 +20,9 @@ struct EncyclopediaTable {
 
 // Reads the file at path into the table, dropping its first line, under the status window Splash;
 // "Exit" in Splash's reply slot stops the reading and keeps the entries read so far. A missing
-// file leaves the table as it was; a line that cannot be deciphered is passed over.
+// file leaves the table as it was; a line that cannot be deciphered is passed over; a file that
+// cannot be opened or read keeps the entries read before, with a log line naming the file and
+// why. Splash is hidden however the load ends, and no run-time error passes to the caller.
 void LoadEncyclopedia(EncyclopediaTable& table, const std::string& path, Screen& screen, ErrorLog& log,
                       LineCrypt& crypt);
 

@@ -1,42 +1,41 @@
 #include "database/LineFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
+#include "shell/FileError.h"
 #include "shell/Paths.h"
-#include "shell/RunTimeError.h"
+#include "shell/RegularFile.h"
 
 namespace vx {
 
 namespace {
-constexpr int kFileNotFound = 53;
 constexpr int kDeviceIoError = 57;
 constexpr std::size_t kBlockSize = 64 * 1024;
 
-// A FIFO would hold the open until a writer comes, and a device can give endless lines: the file
-// is opened without waiting and looked at before anything is read.
-std::FILE* OpenRegularFile(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + PathText(path));
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        throw RunTimeError(kPathFileAccessError, "LineFile", "Path/File access error: " + PathText(path) +
-                                                                 " is not a regular file");
+// A FIFO would hold the open until a writer comes, a device can give endless lines, and opening a
+// terminal touches the device: only a regular file is opened, and the open says why when it fails.
+std::FILE* OpenLineFile(const std::string& path) {
+    const int fd = OpenRegularFile(path, true);
+    if (fd < 0) {
+        if (errno == EISDIR || errno == EINVAL)
+            throw RunTimeError(kPathFileAccessError, "LineFile",
+                               "Path/File access error: " + PathText(path) + " is not a regular file");
+        RaiseFileError("LineFile", path, errno, FileAccess::Read);
     }
     std::FILE* file = ::fdopen(fd, "rb");
     if (!file) {
+        const int error = errno;
         ::close(fd);
-        throw RunTimeError(kFileNotFound, "LineFile", "File not found: " + PathText(path));
+        RaiseFileError("LineFile", path, error, FileAccess::Read);
     }
     return file;
 }
 } // namespace
 
-LineFile::LineFile(const std::string& path) : file_(OpenRegularFile(path)), path_(path) {
+LineFile::LineFile(const std::string& path) : file_(OpenLineFile(path)), path_(path) {
     std::setvbuf(file_.get(), nullptr, _IONBF, 0); // the blocks are our buffer
     block_.resize(kBlockSize);
 }
@@ -44,9 +43,12 @@ LineFile::LineFile(const std::string& path) : file_(OpenRegularFile(path)), path
 bool LineFile::Refill() {
     pos_ = end_ = 0;
     if (!file_) return false;
+    errno = 0;
     end_ = std::fread(block_.data(), 1, block_.size(), file_.get());
-    if (end_ == 0 && std::ferror(file_.get()))
-        throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + PathText(path_));
+    if (end_ == 0 && std::ferror(file_.get())) {
+        const std::string reason = errno != 0 ? std::string(" (") + std::strerror(errno) + ")" : "";
+        throw RunTimeError(kDeviceIoError, "LineFile", "Device I/O error: " + PathText(path_) + reason);
+    }
     return end_ > 0;
 }
 

@@ -20,12 +20,14 @@ public:
     // enciphered, with the 52 bytes of its package and Base64's 4 for 3, under 0.7 MiB.
     static constexpr std::size_t kLongestLine = std::size_t{4} << 20;
 
-    // Opens the file for reading; a file that cannot be opened raises run-time error 53, a path
-    // that names no regular file kPathFileAccessError. Opening never waits (for a FIFO's writer).
+    // Opens the file for reading. A path that names no regular file raises kPathFileAccessError
+    // and is not opened at all; a file that cannot be opened raises the error of the open's reason
+    // (see FileError: 53 not there, 70 not permitted, ...). Opening never waits (for a FIFO's
+    // writer) and never makes a terminal the controlling one.
     explicit LineFile(const std::string& path);
 
     // True once every line has been read; an empty file has no line at all. A failed read raises
-    // run-time error 57.
+    // run-time error 57 with the system's reason.
     bool AtEnd();
     // The next line without its ending; a failed read raises run-time error 57. A line longer than
     // kLongestLine comes in pieces of that length.

@@ -1,13 +1,11 @@
 #include "shell/AtomicFile.h"
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "shell/Paths.h"
-#include "shell/RunTimeError.h"
 
 namespace vx {
 namespace {
@@ -128,17 +126,6 @@ void WriteFileAtomically(const char* source, const std::string& path, std::strin
 void WriteFileAtomically(const char* source, AtomicFile& file, std::string_view bytes) {
     file.Write(bytes);
     if (!file.Commit()) file.RaiseIfFailed(source);
-}
-
-void RaiseFileError(const char* source, const std::string& path, int error) {
-    if (error == ENOSPC) throw RunTimeError(61, source, "Disk full: " + PathText(path));
-    if (error == ENOENT) throw RunTimeError(76, source, "Path not found: " + PathText(path));
-    // A file is refused as ELOOP when a link stands in its place (the library's text speaks of loops).
-    RaiseFileAccessError(source, path, error == ELOOP ? "Is a link, which is not written through" : std::strerror(error));
-}
-
-void RaiseFileAccessError(const char* source, const std::string& path, const std::string& reason) {
-    throw RunTimeError(kPathFileAccessError, source, "Path/File access error: " + PathText(path) + " (" + reason + ")");
 }
 
 } // namespace vx

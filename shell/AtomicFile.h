@@ -14,6 +14,8 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "shell/FileError.h"
+
 namespace vx {
 
 // The calls that put the new file on the disk. Tests hand in their own to make one fail.
@@ -69,11 +71,5 @@ private:
 void WriteFileAtomically(const char* source, const std::string& path, std::string_view bytes);
 // The same into a file made beforehand, so that several can be checked before any is written.
 void WriteFileAtomically(const char* source, AtomicFile& file, std::string_view bytes);
-
-// The run-time error of a failed file operation, by the numbers the system gives them: 61 for a
-// full disk, 76 for a missing path, 75 for every other failure.
-[[noreturn]] void RaiseFileError(const char* source, const std::string& path, int error);
-// Error 75 for a file refused for the reason given, in words of the caller's own.
-[[noreturn]] void RaiseFileAccessError(const char* source, const std::string& path, const std::string& reason);
 
 } // namespace vx

@@ -23,8 +23,10 @@ private:
     std::string description_;
 };
 
-// The number of a file operation that failed for a reason other than a full disk or a missing path
-// (a link, a folder or a FIFO where a file should be, no permission).
+// A file to be read that is not there.
+inline constexpr int kFileNotFound = 53;
+// The number of a file operation refused for a reason that has no number of its own (a link, a
+// folder or a FIFO where a file should be); the description gives the reason.
 inline constexpr int kPathFileAccessError = 75;
 
 // Base of the numbers that the system gives its own errors (user-defined error numbers).

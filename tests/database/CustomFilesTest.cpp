@@ -98,7 +98,7 @@ TEST_F(CustomFilesTest, AFileTheOperatorCannotWriteIsRefusedAsOrdinaryUser) {
         dir.Write("Custom.bak", kOldBackup);
         fs::permissions(In(c.refused), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
-        EXPECT_EQ(Run(c.operation), "75 Path/File access error: " + In(c.refused) + " (Permission denied)");
+        EXPECT_EQ(Run(c.operation), "70 Permission denied: " + In(c.refused));
         EXPECT_EQ(dir.Read("Custom.bak"), kOldBackup);
         ExpectUnchanged(c.refused, true);
         for (const char* name : {"Custom.csv", "Custom.bak"}) fs::remove(In(name));
@@ -131,6 +131,27 @@ TEST_F(CustomFilesTest, ANewBackupIsAsPrivateAsTheFile) {
     EXPECT_EQ(dir.Read("Custom.bak"), kFile);
     EXPECT_EQ(fs::status(In("Custom.bak")).permissions(), privateMode);
     EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), privateMode);
+}
+
+// A backup written anew over an older one keeps the older one's mode, as every file written anew
+// does: the operator who opened Custom.bak to others, or closed it, keeps it so.
+TEST_F(CustomFilesTest, AnOlderBackupKeepsItsOwnMode) {
+    using fs::perms;
+    const perms privateMode = perms::owner_read | perms::owner_write;
+    const perms sharedMode = privateMode | perms::group_read | perms::others_read;
+    const struct {
+        perms file, backup;
+    } cases[] = {{privateMode, sharedMode}, {sharedMode, privateMode}};
+    for (const auto& c : cases) {
+        dir.Write("Custom.csv", kFile);
+        dir.Write("Custom.bak", kOldBackup);
+        fs::permissions(In("Custom.csv"), c.file);
+        fs::permissions(In("Custom.bak"), c.backup);
+        EXPECT_EQ(Run(Operation::Delete), "");
+        EXPECT_EQ(dir.Read("Custom.bak"), kFile);
+        EXPECT_EQ(fs::status(In("Custom.bak")).permissions(), c.backup);
+        EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), c.file);
+    }
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "shell/Prompts.h"
 #include "support/EncipheredLines.h"
 #include "support/ErrorCapture.h"
+#include "support/OrdinaryUser.h"
 #include "support/Recorders.h"
 #include "support/TempErrorLog.h"
 
@@ -57,6 +58,32 @@ protected:
         std::vector<std::string> lines;
         for (int i = 1; i <= n; ++i) lines.push_back(prefix + std::to_string(i) + ",XTRA,3,d,100,n,s,180");
         return lines;
+    }
+
+    // Custom.csv, the main and the human DNA database with one program each, but the one named,
+    // which make puts in its place; an empty error log. The names of the programs to be read.
+    std::vector<std::string> WriteThreeDatabasesBut(const std::string& name,
+                                                    const std::function<void(const std::string&)>& make) {
+        const struct {
+            std::string name, bytes, program;
+        } files[] = {
+            {"Custom.csv", "C1,CUST,3,d,1,,,\r\n", "C1"},
+            {"Frequencies.kfd", EncipheredFile({"M1,CAFL,3,d,1,,,"}), "M1"},
+            {"DNA_Frequencies.kfd", EncipheredFile({"D1,DNA,3,d,1,,,"}), "D1"},
+        };
+        std::vector<std::string> expected;
+        for (const auto& file : files) {
+            const std::string path = JoinPath(env.dir.Path(), file.name);
+            std::filesystem::remove_all(path);
+            if (file.name == name) {
+                make(path);
+            } else {
+                env.dir.Write(file.name, file.bytes);
+                expected.push_back(file.program);
+            }
+        }
+        std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
+        return expected;
     }
 
     test::TempErrorLog env;
@@ -257,26 +284,9 @@ TEST_F(DatabaseLoaderTest, APathThatIsNoFileIsSkippedWithALogLine) {
         {"DNA_Frequencies.kfd", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
         {"Custom.csv", [](const std::string& p) { std::filesystem::create_directory(p); }},
     };
-    const struct {
-        std::string name, bytes, program;
-    } files[] = {
-        {"Custom.csv", "C1,CUST,3,d,1,,,\r\n", "C1"},
-        {"Frequencies.kfd", EncipheredFile({"M1,CAFL,3,d,1,,,"}), "M1"},
-        {"DNA_Frequencies.kfd", EncipheredFile({"D1,DNA,3,d,1,,,"}), "D1"},
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<std::string> expected;
-        for (const auto& file : files) {
-            std::filesystem::remove_all(JoinPath(here, file.name));
-            if (file.name == c.name) {
-                c.make(JoinPath(here, file.name));
-            } else {
-                env.dir.Write(file.name, file.bytes);
-                expected.push_back(file.program);
-            }
-        }
-        std::filesystem::remove(JoinPath(env.folders.DataDir, "Error.log"));
+        const std::vector<std::string> expected = WriteThreeDatabasesBut(c.name, c.make);
         Load();
         EXPECT_EQ(Names(), expected);
         EXPECT_TRUE(screen.systemBoxes.empty());
@@ -289,6 +299,27 @@ TEST_F(DatabaseLoaderTest, APathThatIsNoFileIsSkippedWithALogLine) {
                                      0),
                   0u)
             << lines.back();
+    }
+}
+
+// A database that is there but may not be read is not passed over in silence: its log line says
+// why, and the others are read.
+TEST_F(DatabaseLoaderTest, ADatabaseTheUserMayNotReadIsLoggedWithTheReasonAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
+    for (const char* refused : {"Custom.csv", "Frequencies.kfd", "DNA_Frequencies.kfd"}) {
+        SCOPED_TRACE(refused);
+        const std::vector<std::string> expected = WriteThreeDatabasesBut(refused, [&](const std::string& p) {
+            env.dir.Write(refused, "C9,CUST,3,d,1,,,\r\n");
+            std::filesystem::permissions(p, std::filesystem::perms::none);
+        });
+        Load();
+        EXPECT_EQ(Names(), expected);
+        EXPECT_TRUE(screen.systemBoxes.empty());
+        const std::string path = JoinPath(env.dir.Path(), refused);
+        const auto lines = env.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Error in " + path + "  LineFile, Permission denied: " + path + "  ", 0), 0u)
+            << lines[0];
     }
 }
 

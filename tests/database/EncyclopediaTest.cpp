@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/EncipheredLines.h"
+#include "support/OrdinaryUser.h"
 #include "support/TempErrorLog.h"
 
 namespace vx {
@@ -22,6 +25,19 @@ protected:
     std::string Show(std::string_view term, bool containsMode = false, std::string text = "") const {
         ShowEncyclopedia(table, term, containsMode, text);
         return text;
+    }
+
+    // A file that is there and cannot be read costs the encyclopedia and nothing else: the load
+    // returns, the status window goes, and the log line names the file and the reason.
+    void ExpectCostsOnlyTheEncyclopedia(const std::string& reason) {
+        table.EncyclopediaLines = {"Dropped"};
+        LoadEncyclopedia(table, path, env.screen, env.log, test::BuildCrypt());
+        EXPECT_EQ(table.EncyclopediaCount(), 0);
+        EXPECT_TRUE(env.screen.shown.contains(StatusWindow::Splash));
+        EXPECT_FALSE(env.screen.shown[StatusWindow::Splash]);
+        const auto lines = env.Lines();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].rfind("Error in " + path + "  LineFile, " + reason + "  ", 0), 0u) << lines[0];
     }
 
     test::TempErrorLog env;
@@ -62,6 +78,19 @@ TEST_F(EncyclopediaTest, ALineThatCannotBeDecipheredIsPassedOver) {
     Load("title\r\n" + EncipheredFile({"Alpha"}) + bad + "\r\n" + EncipheredFile({"Beta"}));
     EXPECT_EQ(table.EncyclopediaLines, (std::vector<std::string>{"Alpha", "Beta"}));
     EXPECT_FALSE(env.screen.shown[StatusWindow::Splash]);
+}
+
+TEST_F(EncyclopediaTest, AFileThatFailsToBeReadCostsOnlyTheEncyclopedia) {
+    path = env.dir.Path() + "/Encyclopedia.kfd";
+    std::filesystem::create_symlink("/proc/self/mem", path); // a regular file whose first read fails
+    ExpectCostsOnlyTheEncyclopedia("Device I/O error: " + path + " (Input/output error)");
+}
+
+TEST_F(EncyclopediaTest, AFileTheUserMayNotReadCostsOnlyTheEncyclopediaAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
+    path = env.dir.Write("Encyclopedia.kfd", "title\r\n" + EncipheredFile({"Alpha"}));
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+    ExpectCostsOnlyTheEncyclopedia("Permission denied: " + path);
 }
 
 TEST_F(EncyclopediaTest, ExitInTheReplySlotStopsTheLoadAndIsCleared) {

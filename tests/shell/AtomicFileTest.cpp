@@ -193,7 +193,7 @@ TEST(AtomicFile, RefusesAFileTheOperatorCannotWriteAsOrdinaryUser) {
     test::TempDir dir;
     const std::string path = dir.Write("Custom.csv", "old\r\n");
     fs::permissions(path, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-    EXPECT_EQ(Raised(path), "75 Path/File access error: " + path + " (Permission denied)");
+    EXPECT_EQ(Raised(path), "70 Permission denied: " + path);
     EXPECT_EQ(dir.Read("Custom.csv"), "old\r\n");
     EXPECT_EQ(ModeOf(path), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
     EXPECT_FALSE(fs::exists(path + ".new"));

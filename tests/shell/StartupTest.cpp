@@ -344,7 +344,7 @@ TEST(SingleInstance, TheLockThatOneUserMadeIsTakenByAnotherAsTwoUsers) {
     EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "acquired");
 
     fs::permissions(lock, fs::perms(0600));
-    EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "Path/File access error: " + lock + " (Permission denied)");
+    EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "Permission denied: " + lock);
 }
 
 TEST(SingleInstance, ALockTheUserMayReadIsTakenAndAnyOtherRefusesTheStartAsOrdinaryUser) {
@@ -370,9 +370,8 @@ TEST(SingleInstance, ALockTheUserMayReadIsTakenAndAnyOtherRefusesTheStartAsOrdin
             EXPECT_TRUE(acquired && c.acquired) << c.name << (acquired ? ": acquired" : ": taken as running");
         } catch (const RunTimeError& e) {
             EXPECT_FALSE(c.acquired) << c.name << ": " << e.Description();
-            EXPECT_EQ(e.Description(),
-                      "Path/File access error: " + folder.Path() + "/" + kInstanceLockFile + " (Permission denied)")
-                << c.name;
+            EXPECT_EQ(e.Number(), 70) << c.name;
+            EXPECT_EQ(e.Description(), "Permission denied: " + folder.Path() + "/" + kInstanceLockFile) << c.name;
         }
     }
 }

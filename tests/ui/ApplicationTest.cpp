@@ -167,6 +167,25 @@ TEST_F(ApplicationTest, AMissingSkinLeavesTheDefaultLookAndOneLogLine) {
     EXPECT_FALSE(std::getline(log, line));
 }
 
+// The encyclopedia only adds texts to a search: one that cannot be read leaves the start going,
+// with no box, its status window gone and a log line that says why.
+TEST_F(ApplicationTest, AnEncyclopediaThatCannotBeReadCostsOnlyItself) {
+    Install();
+    fs::create_symlink("/proc/self/mem", install.Path() + "/Encyclopedia.kfd"); // its first read fails
+
+    ASSERT_EQ(Start(), 0);
+    EXPECT_TRUE(App().Main().isVisible());
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(App().Screen().Status(StatusWindow::Splash).isVisible());
+    std::ifstream log(install.Path() + "/Data/Error.log");
+    std::string line;
+    ASSERT_TRUE(std::getline(log, line));
+    const std::string path = fs::canonical(install.Path()).string() + "/Encyclopedia.kfd";
+    EXPECT_EQ(line.rfind("Error in " + path + "  LineFile, Device I/O error: " + path + " (Input/output error)", 0), 0u)
+        << line;
+    EXPECT_FALSE(std::getline(log, line));
+}
+
 TEST_F(ApplicationTest, MenusCarryTheirCaptionsAndTheSwitchedOffItemsAreGreyed) {
     MainWindow& main = App().Main();
     const struct {
