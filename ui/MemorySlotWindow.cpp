@@ -40,7 +40,7 @@ MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, const GeneratorState& ge
     logo->setObjectName("Image6_0");
     layout->Place(logo, 4560, 240, 1410, 345);
 
-    auto* caption = new QLabel(QStringLiteral("Program Name"), this);
+    auto* caption = PlainLabel(QStringLiteral("Program Name"), this);
     caption->setObjectName("Label1_1");
     layout->Place(caption, 240, 240, 3000, 375, ArialFont(kPoints));
 

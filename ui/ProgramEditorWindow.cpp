@@ -39,7 +39,7 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
 
     const QFont labelFont = ArialFont(kLabelPoints);
     const auto label = [&](const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* lbl = new QLabel(text, this);
+        auto* lbl = PlainLabel(text, this);
         lbl->setObjectName(name);
         layout->Place(lbl, l, t, w, h, labelFont);
         return lbl;
