@@ -33,7 +33,7 @@ void ShowRows(QListWidget* list, const std::vector<std::string>& rows) {
 
 MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, const GeneratorState& generator, QtScreen& screen,
                                    QAbstractButton* sendButton, QWidget* owner)
-    : QWidget(owner, Qt::Window), slots_(memory), generator_(generator), screen_(screen), sendButton_(sendButton) {
+    : QWidget(owner, Qt::Dialog), slots_(memory), generator_(generator), screen_(screen), sendButton_(sendButton) {
     // Sizable: the layout rescales every control with the window.
     auto* layout = SetUpSizableWindow(this, "LoadVXMemory", QStringLiteral("Load Program"), kWidth, kHeight);
     auto* logo = new Picture(Artwork("logo.svg"), false, this);

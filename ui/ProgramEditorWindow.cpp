@@ -30,7 +30,7 @@ int Index(EditorBox box) { return static_cast<int>(box); }
 } // namespace
 
 ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
-    : QWidget(owner, Qt::Window), screen_(screen), owner_(owner) {
+    : QWidget(owner, Qt::Dialog), screen_(screen), owner_(owner) {
     // Sizable: the layout rescales every control with the window.
     auto* layout = SetUpSizableWindow(this, "CreateProgram", QStringLiteral("Program Creation"), kWidth, kHeight);
     auto* banner = new Picture(Artwork("logo.svg"), false, this);

@@ -26,7 +26,7 @@ public:
     static inline const QColor ErrorColour{255, 192, 192};
     static inline const QColor NormalColour{255, 255, 255};
 
-    // Made hidden, beside its owner, the main window.
+    // Made hidden, as a dialog of its owner, the main window: modeless, but never buried under it.
     ProgramEditorWindow(QtScreen& screen, QWidget* owner);
 
     QLineEdit* Text7() const { return name_; }

@@ -394,6 +394,26 @@ TEST(PlainText, EveryLabelOfEveryWindowShowsMarkupAsGiven) {
     EXPECT_EQ(rig.main.ui().RichTextBox17->toPlainText().toStdString(), kMarkup);
 }
 
+// The editor and the memory-slot window are dialogs of the main window, as the test report is: a
+// click on the main window does not bury them, and the main window stays usable while they show.
+TEST(SecondaryWindows, StayAboveTheMainWindowWithoutBlockingIt) {
+    test::MainWindowRig rig;
+    rig.main.show();
+    ProgramEditorWindow* editor = InstallProgramEditor(rig.main, rig.state, rig.screen, rig.log);
+    QPushButton send;
+    MemorySlotWindow slotWindow(rig.state.Slots, rig.state.Generator, rig.screen, &send, &rig.main);
+    emit rig.main.mnuNewProgram_Click();
+    slotWindow.Present();
+    for (QWidget* window : {static_cast<QWidget*>(editor), static_cast<QWidget*>(&slotWindow)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        EXPECT_EQ(window->windowHandle()->transientParent(), rig.main.windowHandle());
+        EXPECT_FALSE(window->isModal());
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 TEST(GetInfo, ReadsTheUsersLocaleByWindowsTypeNumber) {
     const QLocale before;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
