@@ -29,8 +29,7 @@ int Index(EditorBox box) { return static_cast<int>(box); }
 
 } // namespace
 
-ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
-    : QWidget(owner, Qt::Dialog), screen_(screen), owner_(owner) {
+ProgramEditorWindow::ProgramEditorWindow(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
     // Sizable: the layout rescales every control with the window.
     auto* layout = SetUpSizableWindow(this, "CreateProgram", QStringLiteral("Program Creation"), kWidth, kHeight);
     auto* banner = new Picture(Artwork("logo.svg"), false, this);
@@ -71,7 +70,10 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
     save->setObjectName("Image2");
     save->setToolTip(QStringLiteral("Save"));
     layout->Place(save, 8400, 1230, 1080, 2505);
-    connect(save, &Picture::clicked, this, &ProgramEditorWindow::Image2_Click);
+    connect(save, &Picture::clicked, this, [this] {
+        message_->hide(); // what it said was about the boxes as they were
+        emit Image2_Click();
+    });
 
     // Hidden holders of the file and the tag of the next save.
     savePath_ = label("Label4", QStringLiteral("Save to ..."), 8400, 8280, 1080, 300);
@@ -79,6 +81,7 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
     savePath_->hide();
     tag_->hide();
 
+    message_ = new MsgForm(this);
     resize(layout->DesignSize());
     Form_Load();
 }
@@ -155,17 +158,17 @@ bool ProgramEditorWindow::TellUnstorableCharacter(EditorBox box) {
 }
 
 void ProgramEditorWindow::ShowNoWait(const QString& title, const QString& text, Face face) {
-    MsgForm& message = screen_.Message();
-    message.setWindowTitle(title);
-    message.SetText(text, face);
-    message.adjustSize();
-    message.CentreOn(this);
-    message.show();
-    message.raise();
+    message_->setWindowTitle(title);
+    message_->SetText(text, face);
+    message_->adjustSize();
+    message_->CentreOn(this);
+    message_->show();
+    message_->raise();
     QCoreApplication::processEvents();
 }
 
 void ProgramEditorWindow::closeEvent(QCloseEvent* event) {
+    message_->hide();
     for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies, EditorBox::Description})
         SetBoxText(box, "");
     Form_Load();
@@ -173,7 +176,7 @@ void ProgramEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 ProgramEditorWindow* InstallProgramEditor(MainWindow& main, AppState& state, QtScreen& screen, ErrorLog& log) {
-    auto* editor = new ProgramEditorWindow(screen, &main);
+    auto* editor = new ProgramEditorWindow(&main);
     main.AttachProgramEditor(editor);
     const auto services = [&main, &screen, &log, editor] {
         return ProgramEditorServices{*editor, screen, log, [&main] { main.ui().Command1[0]->click(); },
