@@ -47,6 +47,7 @@ ProgramEditorWindow::ProgramEditorWindow(QWidget* owner) : QWidget(owner, Qt::Di
         auto* box = new QTextEdit(this);
         box->setObjectName(name);
         box->setAcceptRichText(false);
+        box->setTabChangesFocus(true); // a tab in a field of Custom.csv would damage it
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         layout->Place(box, l, t, w, h, ArialFont(kBoxPoints));
         return box;

@@ -14,7 +14,7 @@
 namespace vx {
 
 // A dialog of its owner, as the other small windows are: a click on the main window does not bury it.
-TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TestReportWindow::TestReportWindow(QWidget* parent) : QDialog(parent, Qt::Dialog) {
     InitArtwork();
     setObjectName("TestReport");
     setWindowTitle(QStringLiteral("Test Report"));
@@ -67,6 +67,7 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("Command1");
+    ok->setDefault(true);
     layout->Place(ok, 2280, 3960, 1215, 525, font);
     connect(ok, &QPushButton::clicked, this, [this] {
         hide();
@@ -88,7 +89,7 @@ void TestReportWindow::Fill(const TestReportResult& report) {
 void TestReportWindow::showEvent(QShowEvent* event) {
     if (!placed_) CentreOnOwner(this);
     placed_ = true;
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 } // namespace vx

@@ -95,6 +95,15 @@ TEST_F(ProgramEditorTest, TheWindowCarriesItsControls) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->Text7()->hasFocus());
 
+    // Tab leaves the multi-line boxes instead of writing a tab into them.
+    for (QTextEdit* box : {editor->Text8(), editor->Text5()}) {
+        box->setPlainText(QStringLiteral("100"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("100")) << box->objectName().toStdString();
+        EXPECT_FALSE(box->hasFocus()) << box->objectName().toStdString();
+    }
+
     // Ctrl+A selects the whole text of each box.
     editor->Text7()->setText(QStringLiteral("name"));
     QTest::keyClick(editor->Text7(), Qt::Key_A, Qt::ControlModifier);

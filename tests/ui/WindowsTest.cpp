@@ -344,6 +344,18 @@ TEST(TestReportWindow, RowsCarryTheirMarksAndOkHidesTheWindow) {
     EXPECT_FALSE(report.isVisible());
 }
 
+// The keys close the report as its OK does, so that a stale report does not turn up later.
+TEST(TestReportWindow, EnterAndEscapeCloseIt) {
+    TestReportWindow report;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        report.show();
+        report.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&report));
+        QTest::keyClick(report.windowHandle(), key);
+        EXPECT_FALSE(report.isVisible()) << key;
+    }
+}
+
 // Like the other small windows, the report is a dialog of the main window, kept above it: a click on
 // the main window does not bury it.
 TEST(TestReportWindow, StaysAboveItsOwner) {
