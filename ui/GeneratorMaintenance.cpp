@@ -22,6 +22,7 @@ void InstallMaintenance(MainWindow& main, AppState& state, QtScreen& screen, Err
         window.Fill(*report);
         window.show();
         window.raise();
+        window.activateWindow(); // Enter and Escape close it
     });
     QObject::connect(&main, &MainWindow::mnuSaveVorentixMemory_Click, &main,
                      [maintenance] { maintenance().mnuSaveVorentixMemory_Click(); });

@@ -78,7 +78,7 @@ void MainWindow::BuildControls() {
         return p;
     };
     const auto label = [&](const char* name, const QString& text, Qt::Alignment align, int l, int t, int w, int h) {
-        auto* lbl = new QLabel(text, client);
+        auto* lbl = PlainLabel(text, client);
         lbl->setObjectName(name);
         lbl->setAlignment(align);
         layout_->Place(lbl, l, t, w, h, font);
@@ -160,6 +160,7 @@ void MainWindow::BuildControls() {
 
     ui_.RichTextBox17 = new QTextEdit(client);
     ui_.RichTextBox17->setObjectName("RichTextBox17");
+    ui_.RichTextBox17->setAcceptRichText(false); // what the operator pastes shows as text, like the rest
     layout_->Place(ui_.RichTextBox17, 480, 6360, 19575, 3255, font);
 
     const int captionLeft[4] = {600, 4680, 12840, 8760};

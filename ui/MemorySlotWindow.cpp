@@ -33,14 +33,14 @@ void ShowRows(QListWidget* list, const std::vector<std::string>& rows) {
 
 MemorySlotWindow::MemorySlotWindow(MemorySlots& memory, const GeneratorState& generator, QtScreen& screen,
                                    QAbstractButton* sendButton, QWidget* owner)
-    : QWidget(owner, Qt::Window), slots_(memory), generator_(generator), screen_(screen), sendButton_(sendButton) {
+    : QWidget(owner, Qt::Dialog), slots_(memory), generator_(generator), screen_(screen), sendButton_(sendButton) {
     // Sizable: the layout rescales every control with the window.
     auto* layout = SetUpSizableWindow(this, "LoadVXMemory", QStringLiteral("Load Program"), kWidth, kHeight);
     auto* logo = new Picture(Artwork("logo.svg"), false, this);
     logo->setObjectName("Image6_0");
     layout->Place(logo, 4560, 240, 1410, 345);
 
-    auto* caption = new QLabel(QStringLiteral("Program Name"), this);
+    auto* caption = PlainLabel(QStringLiteral("Program Name"), this);
     caption->setObjectName("Label1_1");
     layout->Place(caption, 240, 240, 3000, 375, ArialFont(kPoints));
 

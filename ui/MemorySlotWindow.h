@@ -22,7 +22,8 @@ class QtScreen;
 class MemorySlotWindow final : public QWidget {
     Q_OBJECT
 public:
-    // sendButton: the main window's Command1(1). Made hidden, as a window of its owner.
+    // sendButton: the main window's Command1(1). Made hidden, as a dialog of its owner: modeless,
+    // but never buried under the main window, which at 1366 x 768 would cover it whole.
     MemorySlotWindow(MemorySlots& memory, const GeneratorState& generator, QtScreen& screen,
                      QAbstractButton* sendButton, QWidget* owner);
 

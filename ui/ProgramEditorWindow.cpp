@@ -29,8 +29,7 @@ int Index(EditorBox box) { return static_cast<int>(box); }
 
 } // namespace
 
-ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
-    : QWidget(owner, Qt::Window), screen_(screen), owner_(owner) {
+ProgramEditorWindow::ProgramEditorWindow(QWidget* owner) : QWidget(owner, Qt::Dialog), owner_(owner) {
     // Sizable: the layout rescales every control with the window.
     auto* layout = SetUpSizableWindow(this, "CreateProgram", QStringLiteral("Program Creation"), kWidth, kHeight);
     auto* banner = new Picture(Artwork("logo.svg"), false, this);
@@ -39,7 +38,7 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
 
     const QFont labelFont = ArialFont(kLabelPoints);
     const auto label = [&](const char* name, const QString& text, int l, int t, int w, int h) {
-        auto* lbl = new QLabel(text, this);
+        auto* lbl = PlainLabel(text, this);
         lbl->setObjectName(name);
         layout->Place(lbl, l, t, w, h, labelFont);
         return lbl;
@@ -48,6 +47,7 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
         auto* box = new QTextEdit(this);
         box->setObjectName(name);
         box->setAcceptRichText(false);
+        box->setTabChangesFocus(true); // a tab in a field of Custom.csv would damage it
         box->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
         layout->Place(box, l, t, w, h, ArialFont(kBoxPoints));
         return box;
@@ -71,7 +71,10 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
     save->setObjectName("Image2");
     save->setToolTip(QStringLiteral("Save"));
     layout->Place(save, 8400, 1230, 1080, 2505);
-    connect(save, &Picture::clicked, this, &ProgramEditorWindow::Image2_Click);
+    connect(save, &Picture::clicked, this, [this] {
+        message_->hide(); // what it said was about the boxes as they were
+        emit Image2_Click();
+    });
 
     // Hidden holders of the file and the tag of the next save.
     savePath_ = label("Label4", QStringLiteral("Save to ..."), 8400, 8280, 1080, 300);
@@ -79,6 +82,7 @@ ProgramEditorWindow::ProgramEditorWindow(QtScreen& screen, QWidget* owner)
     savePath_->hide();
     tag_->hide();
 
+    message_ = new MsgForm(this);
     resize(layout->DesignSize());
     Form_Load();
 }
@@ -155,17 +159,17 @@ bool ProgramEditorWindow::TellUnstorableCharacter(EditorBox box) {
 }
 
 void ProgramEditorWindow::ShowNoWait(const QString& title, const QString& text, Face face) {
-    MsgForm& message = screen_.Message();
-    message.setWindowTitle(title);
-    message.SetText(text, face);
-    message.adjustSize();
-    message.CentreOn(this);
-    message.show();
-    message.raise();
+    message_->setWindowTitle(title);
+    message_->SetText(text, face);
+    message_->adjustSize();
+    message_->CentreOn(this);
+    message_->show();
+    message_->raise();
     QCoreApplication::processEvents();
 }
 
 void ProgramEditorWindow::closeEvent(QCloseEvent* event) {
+    message_->hide();
     for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies, EditorBox::Description})
         SetBoxText(box, "");
     Form_Load();
@@ -173,7 +177,7 @@ void ProgramEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 ProgramEditorWindow* InstallProgramEditor(MainWindow& main, AppState& state, QtScreen& screen, ErrorLog& log) {
-    auto* editor = new ProgramEditorWindow(screen, &main);
+    auto* editor = new ProgramEditorWindow(&main);
     main.AttachProgramEditor(editor);
     const auto services = [&main, &screen, &log, editor] {
         return ProgramEditorServices{*editor, screen, log, [&main] { main.ui().Command1[0]->click(); },

@@ -16,6 +16,7 @@ class QTextEdit;
 namespace vx {
 
 class MainWindow;
+class MsgForm;
 class Picture;
 class QtScreen;
 
@@ -26,14 +27,16 @@ public:
     static inline const QColor ErrorColour{255, 192, 192};
     static inline const QColor NormalColour{255, 255, 255};
 
-    // Made hidden, beside its owner, the main window.
-    ProgramEditorWindow(QtScreen& screen, QWidget* owner);
+    // Made hidden, as a dialog of its owner, the main window: modeless, but never buried under it.
+    explicit ProgramEditorWindow(QWidget* owner);
 
     QLineEdit* Text7() const { return name_; }
     QTextEdit* Text8() const { return frequencies_; }
     QTextEdit* Text5() const { return description_; }
     // The background a box shows now.
     QColor BoxColour(EditorBox box) const;
+    // The window of the editor's messages: a dialog of the editor, so the editor never covers it.
+    MsgForm& Message() const { return *message_; }
 
     // ProgramEditorView
     std::string BoxText(EditorBox box) override;
@@ -44,6 +47,8 @@ public:
     void SetTarget(const std::string& savePath, const std::string& tag) override;
     void Present() override;
     void Dismiss() override;
+    // Its messages do not wait for OK; they close before the next save goes on, and with the
+    // editor, so that none turns up after the save that mended what it refused.
     void ShowMessageNoWait(const std::string& title, const std::string& text, bool happy) override;
     bool TellUnstorableCharacter(EditorBox box) override;
 
@@ -61,13 +66,13 @@ private:
     QString QtBoxText(EditorBox box) const;
     void ShowNoWait(const QString& title, const QString& text, Face face);
 
-    QtScreen& screen_;
     QPointer<QWidget> owner_;
     QLineEdit* name_;
     QTextEdit* frequencies_;
     QTextEdit* description_;
     QLabel* savePath_; // Label4
     QLabel* tag_;      // Label5
+    MsgForm* message_;
     QColor colours_[3];
 };
 

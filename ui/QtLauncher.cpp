@@ -1,16 +1,45 @@
 #include "ui/QtLauncher.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
+#include <QEventLoop>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QStringList>
+#include <QTimer>
 #include <QUrl>
+#include <memory>
 
 #include "ui/Look.h"
 
 namespace vx {
 
 bool QtLauncher::OpenDocument(const std::string& path) {
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(FilePath(path)));
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    // Without it the desktop's own way; Qt cannot tell there whether a viewer took the document.
+    if (opener.isEmpty()) return QDesktopServices::openUrl(QUrl::fromLocalFile(FilePath(path)));
+
+    auto process = std::make_unique<QProcess>();
+    // Nobody reads what it or its viewer prints: a full pipe must not stop the viewer.
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start(opener, {FilePath(path)});
+    if (!process->waitForStarted()) return false;
+
+    // The window stays responsive while the opener looks for a viewer.
+    QEventLoop wait;
+    QObject::connect(process.get(), &QProcess::finished, &wait, &QEventLoop::quit);
+    QTimer::singleShot(openerWait_, &wait, &QEventLoop::quit);
+    if (process->state() != QProcess::NotRunning) wait.exec();
+    if (process->state() == QProcess::NotRunning)
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
+    // Still running: the opener shows the document in a viewer that it waits for. It is left to run
+    // and goes when it ends; ending it here could take the viewer along.
+    QProcess* running = process.release();
+    running->setParent(QCoreApplication::instance());
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return true;
 }
 
 bool QtLauncher::StartProgram(const std::string& program, const std::vector<std::string>& arguments,

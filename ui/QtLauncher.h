@@ -1,15 +1,28 @@
 #pragma once
 // Documents open in the desktop's viewer; programs start detached, with an argument list.
 
+#include <chrono>
+
 #include "shell/Launcher.h"
 
 namespace vx {
 
 class QtLauncher final : public Launcher {
 public:
+    // How long a document's opener is waited for before a viewer that it keeps running in the
+    // foreground counts as opened.
+    static constexpr std::chrono::milliseconds kOpenerWait{5000};
+
+    explicit QtLauncher(std::chrono::milliseconds openerWait = kOpenerWait) : openerWait_(openerWait) {}
+
+    // Through xdg-open where the desktop has it: true only when it found a viewer (it exits with 0
+    // once one has started, with another code when none was found or the viewer failed).
     bool OpenDocument(const std::string& path) override;
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
+
+private:
+    std::chrono::milliseconds openerWait_;
 };
 
 } // namespace vx

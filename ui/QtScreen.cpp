@@ -66,6 +66,8 @@ template <class Done> void QtScreen::WaitUntil(Done done) {
 void QtScreen::SystemMessageBox(const std::string& text, const std::string& title) {
     QMessageBox box(QMessageBox::NoIcon, DisplayText(title), DisplayText(text), QMessageBox::Ok, owner_);
     box.setObjectName("SystemMessageBox");
+    // The text may quote a damaged database line or an error-log line: shown as it is, not as markup.
+    box.setTextFormat(Qt::PlainText);
     // The style's stock picture on OK clashes with every other window of the application.
     for (QAbstractButton* button : box.buttons()) button->setIcon(QIcon());
     // The box sizes itself by its text; a longer title ("Please use the 'OK' button to exit.") must

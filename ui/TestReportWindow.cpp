@@ -14,7 +14,7 @@
 namespace vx {
 
 // A dialog of its owner, as the other small windows are: a click on the main window does not bury it.
-TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog) {
+TestReportWindow::TestReportWindow(QWidget* parent) : QDialog(parent, Qt::Dialog) {
     InitArtwork();
     setObjectName("TestReport");
     setWindowTitle(QStringLiteral("Test Report"));
@@ -42,7 +42,7 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog
     const QFont font = ArialFont(15.6);
     for (int i = 0; i < 4; ++i) {
         const int top = 240 + 600 * i;
-        auto* caption = new QLabel(QString::fromLatin1(rows[i].caption), this);
+        auto* caption = PlainLabel(QString::fromLatin1(rows[i].caption), this);
         caption->setObjectName(rows[i].captionName);
         layout->Place(caption, 600, top, 2535, 375, font);
         // The fail mark lies under the pass mark; the report shows one of them.
@@ -52,12 +52,12 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog
         pass_[i] = new Picture(Artwork("tick.svg"), false, this);
         pass_[i]->setObjectName(QStringLiteral("Image1_%1").arg(rows[i].passIndex));
         layout->Place(pass_[i], 3240, top - 52, 480, 480);
-        value_[i] = new QLabel(QStringLiteral("-"), this);
+        value_[i] = PlainLabel(QStringLiteral("-"), this);
         value_[i]->setObjectName(rows[i].valueName);
         layout->Place(value_[i], 4200, top, 1455, 375, font);
     }
 
-    auto* notice = new QLabel(
+    auto* notice = PlainLabel(
         QStringLiteral("Vorentix is now running at 50 Hz / 60v. Please reload the programs you wish to run."), this);
     notice->setObjectName("Label9");
     notice->setWordWrap(true);
@@ -67,6 +67,7 @@ TestReportWindow::TestReportWindow(QWidget* parent) : QWidget(parent, Qt::Dialog
 
     auto* ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName("Command1");
+    ok->setDefault(true);
     layout->Place(ok, 2280, 3960, 1215, 525, font);
     connect(ok, &QPushButton::clicked, this, [this] {
         hide();
@@ -88,7 +89,7 @@ void TestReportWindow::Fill(const TestReportResult& report) {
 void TestReportWindow::showEvent(QShowEvent* event) {
     if (!placed_) CentreOnOwner(this);
     placed_ = true;
-    QWidget::showEvent(event);
+    QDialog::showEvent(event);
 }
 
 } // namespace vx

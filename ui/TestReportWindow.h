@@ -2,7 +2,7 @@
 // The test report window: four result rows (caption, pass and fail mark, value) and a notice.
 // What it shows is filled in by the generator's test report.
 
-#include <QWidget>
+#include <QDialog>
 
 class QLabel;
 
@@ -11,7 +11,8 @@ namespace vx {
 class Picture;
 struct TestReportResult;
 
-class TestReportWindow final : public QWidget {
+// A modeless dialog: OK is its default button, so Enter closes it, and so does Escape.
+class TestReportWindow final : public QDialog {
     Q_OBJECT
 public:
     // Rows from the top: firmware version, handshake, output voltage, battery voltage.

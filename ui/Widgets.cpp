@@ -79,6 +79,12 @@ void Picture::leaveEvent(QEvent* event) {
     QWidget::leaveEvent(event);
 }
 
+QLabel* PlainLabel(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
 TwipsLayout* SetUpSizableWindow(QWidget* window, const char* name, const QString& title, int widthTwips,
                                 int heightTwips) {
     InitArtwork();

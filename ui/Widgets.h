@@ -59,6 +59,10 @@ private:
 // still too wide is broken where it must. Line feeds in the text are kept.
 QString WrapAtBlanksAndSeparators(const QString& text, const QFontMetrics& metrics, int width);
 
+// A label that shows its text as given: texts from files, the generator and the operator are never
+// taken for markup.
+QLabel* PlainLabel(const QString& text, QWidget* parent);
+
 class TwipsLayout;
 
 // Names, titles and skins a sizable window of the application (icon, text colour, background) and

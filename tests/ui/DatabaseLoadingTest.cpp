@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <filesystem>
 
@@ -54,6 +56,24 @@ TEST(DatabaseLoading, StartUpLoadsTheDatabasesAndTheEncyclopediaAndRefreshReload
         EXPECT_EQ(Names(state.Programs), (std::vector<std::string>{"Alpha", "Beta"}));
         EXPECT_EQ(app.Main().ui().ListBoxW1->count(), 2);
     }
+}
+
+// The format-error box quotes the damaged line whole: markup in it is the very part that is wrong.
+TEST(DatabaseLoading, AFormatErrorShowsTheDamagedLineAsItIs) {
+    test::TestInstallation here;
+    const std::string line = "\"Bad <b>BOLD</b> &amp; <!-- hidden part\",CUST,3,\"d\"";
+    here.install.Write("Custom.csv", line + "\r\n");
+    here.install.Write("Frequencies.kfd", "");
+    std::string shown;
+    test::AtTurnWhen([] { return qobject_cast<QMessageBox*>(QApplication::activeModalWidget()) != nullptr; },
+                     [&] {
+                         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                         shown = test::ShownText(test::Named<QLabel>(*box, "qt_msgbox_label"));
+                         box->accept();
+                     });
+    Application app(here.Options());
+    ASSERT_EQ(app.Start(), 0);
+    EXPECT_EQ(shown, here.install.Path() + "/Custom.csv has error on line 1 : " + line);
 }
 
 } // namespace

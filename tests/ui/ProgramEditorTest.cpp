@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
+#include <QWindow>
 #include <filesystem>
 #include <optional>
 
@@ -94,6 +95,15 @@ TEST_F(ProgramEditorTest, TheWindowCarriesItsControls) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_TRUE(editor->Text7()->hasFocus());
 
+    // Tab leaves the multi-line boxes instead of writing a tab into them.
+    for (QTextEdit* box : {editor->Text8(), editor->Text5()}) {
+        box->setPlainText(QStringLiteral("100"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab);
+        EXPECT_EQ(box->toPlainText(), QStringLiteral("100")) << box->objectName().toStdString();
+        EXPECT_FALSE(box->hasFocus()) << box->objectName().toStdString();
+    }
+
     // Ctrl+A selects the whole text of each box.
     editor->Text7()->setText(QStringLiteral("name"));
     QTest::keyClick(editor->Text7(), Qt::Key_A, Qt::ControlModifier);
@@ -156,7 +166,7 @@ TEST_F(ProgramEditorTest, EmptyBoxesTurnLightRed) {
     editor->Text7()->setText(QStringLiteral("Flu"));
     QTest::mouseClick(SaveButton(), Qt::LeftButton);
     EXPECT_EQ(editor->BoxColour(EditorBox::Frequencies), ProgramEditorWindow::ErrorColour);
-    EXPECT_FALSE(screen.Message().isVisible());
+    EXPECT_FALSE(editor->Message().isVisible());
     EXPECT_FALSE(fs::exists(state.CustomDbPath));
 
     // Too many frequencies: the message does not wait, and the box turns light red too.
@@ -164,9 +174,9 @@ TEST_F(ProgramEditorTest, EmptyBoxesTurnLightRed) {
     for (int i = 0; i < 1001; ++i) many += "1,";
     editor->Text8()->setPlainText(QString::fromStdString(many));
     QTest::mouseClick(SaveButton(), Qt::LeftButton);
-    EXPECT_TRUE(screen.Message().isVisible());
-    EXPECT_EQ(Named<QLabel>(screen.Message(), "Label1")->text(), QStringLiteral("Maximum number of frequencies is 1000"));
-    Named<QPushButton>(screen.Message(), "Command1")->click();
+    EXPECT_TRUE(editor->Message().isVisible());
+    EXPECT_EQ(Named<QLabel>(editor->Message(), "Label1")->text(), QStringLiteral("Maximum number of frequencies is 1000"));
+    Named<QPushButton>(editor->Message(), "Command1")->click();
 
     editor->Text8()->setPlainText(QStringLiteral("100"));
     Answer("Command1");
@@ -215,17 +225,58 @@ TEST_F(ProgramEditorTest, RefusedTextIsExplained) {
                 Named<QPushButton>(screen.Question(), "Command2")->click();
         });
         QTest::mouseClick(SaveButton(), Qt::LeftButton);
-        EXPECT_TRUE(screen.Message().isVisible()); // without waiting for its OK
-        EXPECT_EQ(Named<QLabel>(screen.Message(), "Label1")->text(), c.message);
-        EXPECT_TRUE(Named(screen.Message(), "Image1_0")->isVisible()); // sad
+        EXPECT_TRUE(editor->Message().isVisible()); // without waiting for its OK
+        EXPECT_EQ(Named<QLabel>(editor->Message(), "Label1")->text(), c.message);
+        EXPECT_TRUE(Named(editor->Message(), "Image1_0")->isVisible()); // sad
         for (const EditorBox box : {EditorBox::Name, EditorBox::Frequencies})
             EXPECT_EQ(editor->BoxColour(box), c.refused == box ? ProgramEditorWindow::ErrorColour
                                                                : ProgramEditorWindow::NormalColour);
         EXPECT_EQ(editor->Text7()->text(), QString::fromUtf8(c.name));
-        Named<QPushButton>(screen.Message(), "Command1")->click();
+        Named<QPushButton>(editor->Message(), "Command1")->click();
     }
     EXPECT_FALSE(screen.HasQuestion());
     EXPECT_FALSE(fs::exists(state.CustomDbPath));
+}
+
+// The editor's messages are dialogs of the editor, which never covers them; the next save closes a
+// message that is still open before it goes on, and so does the editor's closing: a refusal never
+// turns up after the save that mended it.
+TEST_F(ProgramEditorTest, ARefusalNeverOutlivesTheEditor) {
+    main.show();
+    const struct {
+        const char* what;
+        std::function<void()> then;
+    } cases[] = {
+        {"a save that succeeds",
+         [&] {
+             editor->Text8()->setPlainText(QStringLiteral("100"));
+             Answer("Command1");
+             QTest::mouseClick(SaveButton(), Qt::LeftButton);
+             EXPECT_EQ(rig.dir.Read("Custom.csv"), "\"Flu\",CUST,3,\"\", \"100\",,,180\r\n");
+         }},
+        {"a save answered No",
+         [&] {
+             editor->Text8()->setPlainText(QStringLiteral("100"));
+             Answer("Command2");
+             QTest::mouseClick(SaveButton(), Qt::LeftButton);
+         }},
+        {"the close box", [&] { editor->close(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rig.dir.Write("Custom.csv", "");
+        emit main.mnuNewProgram_Click();
+        editor->Text7()->setText(QStringLiteral("Flu"));
+        editor->Text8()->setPlainText(QStringLiteral("100\n200"));
+        QTest::mouseClick(SaveButton(), Qt::LeftButton);
+        MsgForm& message = editor->Message();
+        ASSERT_TRUE(message.isVisible());
+        EXPECT_EQ(message.windowType(), Qt::Dialog);
+        EXPECT_EQ(message.windowHandle()->transientParent(), editor->windowHandle());
+        c.then();
+        EXPECT_FALSE(message.isVisible());
+        EXPECT_FALSE(screen.Message().isVisible());
+    }
 }
 
 TEST_F(ProgramEditorTest, TheRunListSaveButtonOpensTheEditorFilled) {

@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
+#include <string>
 
 namespace vx::test {
 
@@ -14,6 +17,12 @@ template <class T = QWidget> T* Named(QObject& parent, const char* name) {
     T* found = parent.findChild<T*>(QString::fromLatin1(name));
     EXPECT_NE(found, nullptr) << name;
     return found;
+}
+
+// The text a label puts on the screen, as the accessibility layer reads it: a label that takes its
+// text for markup gives what the markup shows.
+inline std::string ShownText(QLabel* label) {
+    return QAccessible::queryAccessibleInterface(label)->text(QAccessible::Name).toStdString();
 }
 
 // Runs the action at the window system's next turn, that is, from inside the wait that follows.

@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
@@ -11,13 +13,17 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextEdit>
 #include <QTimer>
 #include <QWindow>
 
+#include "MainWindowRig.h"
 #include "WindowHelpers.h"
 #include "ui/Look.h"
 #include "ui/MainWindow.h"
+#include "ui/MemorySlotWindow.h"
 #include "ui/MessageWindows.h"
+#include "ui/ProgramEditorWindow.h"
 #include "ui/QtScreen.h"
 #include "ui/TestReportWindow.h"
 #include "ui/TwipsLayout.h"
@@ -27,6 +33,7 @@ namespace vx {
 namespace {
 
 using test::Named;
+using test::ShownText;
 using test::WhenWaiting;
 
 // Every control fills its place, line boxes and push buttons too, whose own size hints are smaller.
@@ -337,6 +344,18 @@ TEST(TestReportWindow, RowsCarryTheirMarksAndOkHidesTheWindow) {
     EXPECT_FALSE(report.isVisible());
 }
 
+// The keys close the report as its OK does, so that a stale report does not turn up later.
+TEST(TestReportWindow, EnterAndEscapeCloseIt) {
+    TestReportWindow report;
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape}) {
+        report.show();
+        report.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&report));
+        QTest::keyClick(report.windowHandle(), key);
+        EXPECT_FALSE(report.isVisible()) << key;
+    }
+}
+
 // Like the other small windows, the report is a dialog of the main window, kept above it: a click on
 // the main window does not bury it.
 TEST(TestReportWindow, StaysAboveItsOwner) {
@@ -346,6 +365,65 @@ TEST(TestReportWindow, StaysAboveItsOwner) {
     report->show();
     EXPECT_EQ(report->windowType(), Qt::Dialog);
     EXPECT_EQ(report->windowHandle()->transientParent(), owner.windowHandle());
+}
+
+// A damaged line of Custom.csv as it reaches the windows: markup, an entity and the opening of a
+// comment that would hide the rest.
+const std::string kMarkup = "Bad <b>BOLD</b> &amp; <!-- hidden part";
+
+// Texts from a file, the generator or the operator reach labels in every window: each label shows
+// them as given.
+TEST(PlainText, EveryLabelOfEveryWindowShowsMarkupAsGiven) {
+    test::MainWindowRig rig;
+    ProgramEditorWindow* editor = InstallProgramEditor(rig.main, rig.state, rig.screen, rig.log);
+    QPushButton send;
+    MemorySlotWindow slotWindow(rig.state.Slots, rig.state.Generator, rig.screen, &send, &rig.main);
+    QWidget* windows[] = {&rig.main,
+                          editor,
+                          &slotWindow,
+                          &rig.main.TestReport(),
+                          &rig.screen.Message(),
+                          &rig.screen.Question(),
+                          &rig.screen.Status(StatusWindow::Splash),
+                          &rig.screen.Status(StatusWindow::SplashProgress)};
+    for (QWidget* window : windows) {
+        const QList<QLabel*> labels = window->findChildren<QLabel*>();
+        EXPECT_FALSE(labels.isEmpty()) << window->objectName().toStdString();
+        for (QLabel* label : labels) {
+            label->setText(QString::fromStdString(kMarkup));
+            EXPECT_EQ(ShownText(label), kMarkup)
+                << window->objectName().toStdString() << " " << label->objectName().toStdString();
+        }
+    }
+
+    // The text area takes what is pasted into it as text too.
+    auto* mime = new QMimeData;
+    mime->setHtml(QString::fromStdString(kMarkup));
+    mime->setText(QString::fromStdString(kMarkup));
+    QGuiApplication::clipboard()->setMimeData(mime);
+    rig.main.ui().RichTextBox17->clear();
+    rig.main.ui().RichTextBox17->paste();
+    EXPECT_EQ(rig.main.ui().RichTextBox17->toPlainText().toStdString(), kMarkup);
+}
+
+// The editor and the memory-slot window are dialogs of the main window, as the test report is: a
+// click on the main window does not bury them, and the main window stays usable while they show.
+TEST(SecondaryWindows, StayAboveTheMainWindowWithoutBlockingIt) {
+    test::MainWindowRig rig;
+    rig.main.show();
+    ProgramEditorWindow* editor = InstallProgramEditor(rig.main, rig.state, rig.screen, rig.log);
+    QPushButton send;
+    MemorySlotWindow slotWindow(rig.state.Slots, rig.state.Generator, rig.screen, &send, &rig.main);
+    emit rig.main.mnuNewProgram_Click();
+    slotWindow.Present();
+    for (QWidget* window : {static_cast<QWidget*>(editor), static_cast<QWidget*>(&slotWindow)}) {
+        SCOPED_TRACE(window->objectName().toStdString());
+        ASSERT_TRUE(window->isVisible());
+        EXPECT_EQ(window->windowType(), Qt::Dialog);
+        EXPECT_EQ(window->windowHandle()->transientParent(), rig.main.windowHandle());
+        EXPECT_FALSE(window->isModal());
+    }
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(GetInfo, ReadsTheUsersLocaleByWindowsTypeNumber) {
