@@ -213,7 +213,7 @@ void SaveCustomDatabase(const ProgramTable& programs, std::int32_t deleted, cons
                        kept[line->next] == '\n';
     kept.erase(line->begin, (joins ? line->end : line->next) - line->begin);
 
-    backup.SetModeIfNew(old.mode);
+    backup.SetMode(old.mode);
     WriteFileAtomically(kSource, backup, old.bytes);
     WriteFileAtomically(kSource, custom, kept);
 }

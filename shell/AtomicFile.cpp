@@ -34,8 +34,7 @@ AtomicFile::AtomicFile(std::string path, FileCalls calls)
 
 void AtomicFile::Create() {
     struct stat old {};
-    replaces_ = ::lstat(path_.c_str(), &old) == 0;
-    const bool replaces = replaces_;
+    const bool replaces = ::lstat(path_.c_str(), &old) == 0;
     if (!replaces && errno != ENOENT) return Fail(errno);
     if (replaces) {
         if (S_ISLNK(old.st_mode)) return Fail(ELOOP);
@@ -63,8 +62,8 @@ void AtomicFile::Create() {
     if (replaces && ::fchmod(fd_, old.st_mode & 0777) != 0) Fail(errno);
 }
 
-void AtomicFile::SetModeIfNew(unsigned mode) {
-    if (Good() && !replaces_ && ::fchmod(fd_, static_cast<mode_t>(mode & 0777)) != 0) Fail(errno);
+void AtomicFile::SetMode(unsigned mode) {
+    if (Good() && ::fchmod(fd_, static_cast<mode_t>(mode & 0777)) != 0) Fail(errno);
 }
 
 AtomicFile::~AtomicFile() {

@@ -45,9 +45,9 @@ public:
     // Puts the new content in place; false when it is not (the old file is then untouched).
     bool Commit();
 
-    // A file that has no old one to take its mode from gets this mode instead (a copy of a private
-    // file stays private); a file that replaces one keeps that one's mode.
-    void SetModeIfNew(unsigned mode);
+    // The new file gets this mode instead of the old one's: a copy of another file takes the mode
+    // of what it copies, so a copy of a private file stays private whatever stood under its name.
+    void SetMode(unsigned mode);
 
     // Raises the run-time error of the first failure (see RaiseFileError), naming the file that
     // caused it; nothing when all went well.
@@ -62,7 +62,6 @@ private:
     int fd_ = -1;
     int error_ = 0;
     bool made_ = false;  // the new file was created by this object and is its to remove
-    bool replaces_ = false; // an old file stands under the name
     bool committed_ = false;
 };
 

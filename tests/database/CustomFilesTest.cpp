@@ -135,7 +135,9 @@ TEST_F(CustomFilesTest, ANewBackupIsAsPrivateAsTheFile) {
 
 // A backup written anew over an older one keeps the older one's mode, as every file written anew
 // does: the operator who opened Custom.bak to others, or closed it, keeps it so.
-TEST_F(CustomFilesTest, AnOlderBackupKeepsItsOwnMode) {
+// The backup holds what Custom.csv held: it is as private as Custom.csv, whatever mode an older
+// backup had.
+TEST_F(CustomFilesTest, ABackupTakesTheModeOfTheFileItCopies) {
     using fs::perms;
     const perms privateMode = perms::owner_read | perms::owner_write;
     const perms sharedMode = privateMode | perms::group_read | perms::others_read;
@@ -149,7 +151,7 @@ TEST_F(CustomFilesTest, AnOlderBackupKeepsItsOwnMode) {
         fs::permissions(In("Custom.bak"), c.backup);
         EXPECT_EQ(Run(Operation::Delete), "");
         EXPECT_EQ(dir.Read("Custom.bak"), kFile);
-        EXPECT_EQ(fs::status(In("Custom.bak")).permissions(), c.backup);
+        EXPECT_EQ(fs::status(In("Custom.bak")).permissions(), c.file);
         EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), c.file);
     }
 }
