@@ -27,11 +27,12 @@ bool QtLauncher::OpenDocument(const std::string& path) {
     process->start(opener, {FilePath(path)});
     if (!process->waitForStarted()) return false;
 
-    // The window stays responsive while the opener looks for a viewer.
+    // The windows repaint while the opener looks for a viewer; a click meanwhile waits until it is
+    // known whether the document opened, so no other operation starts in the middle of this one.
     QEventLoop wait;
     QObject::connect(process.get(), &QProcess::finished, &wait, &QEventLoop::quit);
     QTimer::singleShot(openerWait_, &wait, &QEventLoop::quit);
-    if (process->state() != QProcess::NotRunning) wait.exec();
+    if (process->state() != QProcess::NotRunning) wait.exec(QEventLoop::ExcludeUserInputEvents);
     if (process->state() == QProcess::NotRunning)
         return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0;
     // Still running: the opener shows the document in a viewer that it waits for. It is left to run
