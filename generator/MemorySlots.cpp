@@ -12,8 +12,28 @@ namespace {
 
 constexpr const char* kSaving = "Saving Program ...";
 constexpr const char* kLoaded = "Programs successfully loaded";
+constexpr const char* kTag = "Command1_Click";
+
+std::string GeneratorText(int portIndex) {
+    return portIndex < 0 ? "no Generator" : "Generator " + std::to_string(portIndex + 1);
+}
+
+// The generator the queue was built for is the one connected now: a model 2, open on that port.
+// Another generator found since (another port, a model 1) would take the program's commands in a
+// form that is not its own.
+bool ConnectedAsQueued(const MemorySlots& slots, const GeneratorState& state, const SerialPort& port) {
+    return slots.QueuedForPort >= 0 && state.PortIndex == slots.QueuedForPort && state.GeneratorModel == 2 &&
+           port.IsOpen();
+}
 
 } // namespace
+
+std::string StoreFailedMessage(bool withClears) {
+    return std::string("Vorentix did not answer while the program was stored.\r\n") +
+           (withClears ? "The program may not be stored, and the cleared slots may not be cleared.\r\n"
+                       : "The program may not be stored.\r\n") +
+           "Please check your USB connection and load the program again.";
+}
 
 std::string FilterNameChars(std::string_view text) { return FilterNameChars(text, NameCharset); }
 
@@ -28,6 +48,7 @@ std::vector<std::string> ClearSlotCommands(int slot) {
 }
 
 void MemorySlots::ClearQueues() {
+    QueuedForPort = -1;
     FreqStrn.clear();
     StoreQueue.clear();
     ClearQueue.clear();
@@ -82,13 +103,19 @@ std::string MemorySlots::CommandFor(const std::string& row) const {
     return row == cmd::kFrequencyList ? FreqStrn : row;
 }
 
-void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen) {
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen,
+                     ErrorLog& log) {
     const GeneratorOperation operation(state);
     if (!operation) return;
     // The queue as the store button left it: a turn to the window system may let a new transfer
     // empty the window's queues, or its close box discard them, while this one is going out.
     const MemorySlots sending = slots;
     const int n = static_cast<int>(sending.SendQueue.size());
+    if (n > 0 && !ConnectedAsQueued(sending, state, exchange.Port())) {
+        log.LogError(kTag, "loaded for " + GeneratorText(sending.QueuedForPort), GeneratorText(state.PortIndex));
+        screen.ShowMessage("", std::string(kNotConnectedAsLoaded), false);
+        return;
+    }
     if (n > 0) {
         screen.SetProgress(0, n, 0);
         screen.SetProgressVisible(true);
@@ -100,10 +127,16 @@ void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, Generat
         screen.SetProgress(0, n, i);
         screen.DoEvents();
         const std::string& row = sending.SendQueue[static_cast<std::size_t>(i)];
-        // The replies tell nothing the operator could act on: a slot that does not answer costs
-        // its wait and the next command goes out.
-        if (!row.empty())
-            exchange.SendCommand(state.PortIndex, sending.CommandFor(row), state.ReplyTerminator, state.ReplyTimeout);
+        if (row.empty()) continue;
+        const std::string command = sending.CommandFor(row);
+        // The reply's text tells nothing the operator could act on; its absence does: the commands
+        // after it would build on a state the generator may not have.
+        if (!Answered(exchange.SendCommand(state.PortIndex, command, state.ReplyTerminator, state.ReplyTimeout))) {
+            screen.HideStatus(StatusWindow::SplashProgress);
+            log.LogError(kTag, command, GeneratorText(state.PortIndex));
+            screen.ShowMessage("", StoreFailedMessage(!sending.ClearQueue.empty()), false);
+            return;
+        }
     }
     screen.HideStatus(StatusWindow::SplashProgress);
     screen.ShowMessage("", kLoaded, true);

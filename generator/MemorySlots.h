@@ -11,6 +11,7 @@
 
 #include "generator/GeneratorState.h"
 #include "generator/SerialExchange.h"
+#include "shell/ErrorLog.h"
 #include "shell/Screen.h"
 
 namespace vx {
@@ -46,6 +47,8 @@ struct MemorySlots {
     std::vector<std::string> ClearQueue; // List3: ":n00=", ":w10=0,", ":w15=" NN "," per cleared slot
     std::vector<std::string> SendQueue;  // List4: the clear queue, then the store queue
     std::string FreqStrn;                // ":w12=" codes ",": sent in the placeholder's place
+    int QueuedForPort = -1;              // the port index of the model 2 the program was built
+                                         // for; -1 while none is queued
 
     // Empties FreqStrn and the three queues: the start of every model-2 transfer.
     void ClearQueues();
@@ -74,8 +77,20 @@ private:
 };
 
 // The hidden button Command1(1): sends every non-empty row of the send queue with progress in
-// SplashProgress, without looking at the replies, then shows "Programs successfully loaded".
+// SplashProgress, then shows "Programs successfully loaded". The replies' text is not looked at,
+// but a command without its reply line stops the send, with an error-log line and a message that
+// the program may not be stored. A queue goes only to the model 2 on the port it was built for:
+// with none connected there, nothing is sent and the operator is told to load the program again.
 // Does nothing while another operation talks to the generator.
-void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen);
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen,
+                     ErrorLog& log);
+
+// What the operator is told when a command of the store got no reply; withClears: the send queue
+// held clears too.
+std::string StoreFailedMessage(bool withClears);
+// What the operator is told when the program's generator is no longer connected as it was.
+inline constexpr std::string_view kNotConnectedAsLoaded =
+    "The Vorentix this program was loaded for is not connected.\r\nNothing was stored.\r\n"
+    "Please load the program again.";
 
 } // namespace vx
