@@ -44,8 +44,9 @@ struct PresetRig {
     Rig rig;
     AppState app;
     int windowsShown = 0;
+    std::string duration = "180"; // the duration box
     Presets presets{{app, rig.state, rig.exchange, rig.search, rig.env.screen, rig.env.log},
-                    {[] { return std::string("180"); }, [](int i) { return std::string(kCaptions[i]); },
+                    {[this] { return duration; }, [](int i) { return std::string(kCaptions[i]); },
                      [this] { ++windowsShown; }}};
 };
 
@@ -315,14 +316,34 @@ TEST(Presets, AWindowClosedWhileTheNamesAreReadStaysClosed) {
     for (int slot = 1; slot <= 20; ++slot) EXPECT_EQ(p.app.Slots.SlotRows[slot - 1].substr(0, 2), cmd::SlotDigits(slot));
 }
 
-TEST(Presets, AModelTwoWhoseProgramCannotBeQueuedGetsNoSlotWindow) {
-    PresetRig p(2);
-    p.app.EntryCount = 0; // programs on the run list, but not one frequency among them
-    p.app.Slots.StoreQueue = {"earlier"};
-    p.presets.Image1_Click(3);
-    EXPECT_EQ(p.Texts(), std::vector<std::string>{"No programs selected"});
-    EXPECT_EQ(p.windowsShown, 0);
-    EXPECT_EQ(p.rig.Sim(0).Commands().size(), 1u);
+// A program that cannot be built is reported on both models, after the transfer's own message if
+// it has one; a model 2 gets no slot window, which would hold the previous program's queue.
+TEST(Presets, AProgramThatCannotBeBuiltIsReportedOnBothModels) {
+    const struct {
+        const char* label;
+        int entries;
+        const char* duration;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"not one frequency among the programs", 0, "180", {"No programs selected", "Problem loading programs"}},
+        {"a duration beyond a Long", 1, "99999999999", {"Problem loading programs"}},
+    };
+    for (const auto& c : cases) {
+        for (const int model : {1, 2}) {
+            SCOPED_TRACE(std::string(c.label) + ", model " + std::to_string(model));
+            PresetRig p(model);
+            p.app.EntryCount = c.entries;
+            p.app.Slots.StoreQueue = {"earlier"};
+            p.duration = c.duration;
+            p.presets.Image1_Click(kHighPower);
+            ASSERT_EQ(p.Texts(), c.texts);
+            EXPECT_FALSE(p.rig.env.screen.messages.back().success);
+            EXPECT_EQ(p.windowsShown, 0);
+            EXPECT_EQ(p.app.Slots.StoreQueue, std::vector<std::string>{"earlier"});
+            // Only the search's own commands went out: the firmware reading, and a model 1's handshake.
+            EXPECT_EQ(p.rig.Sim(0).Commands().size(), model == 1 ? 3u : 1u);
+        }
+    }
 }
 
 constexpr const char* kLoaded = "Programs successfully loaded";
