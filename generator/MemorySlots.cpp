@@ -1,5 +1,6 @@
 #include "generator/MemorySlots.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "generator/CommandSet.h"
@@ -49,6 +50,7 @@ std::vector<std::string> ClearSlotCommands(int slot) {
 
 void MemorySlots::ClearQueues() {
     QueuedForPort = -1;
+    ReadRows.clear();
     FreqStrn.clear();
     StoreQueue.clear();
     ClearQueue.clear();
@@ -69,6 +71,7 @@ void MemorySlots::StoreNameInSlot(int slot) {
     std::string* row = Row(slot);
     if (!row || IsUnreadRow(*row)) return;
     NewName = FilterNameChars(TrimSpaces(NewName).substr(0, kMaxNameLength));
+    RememberRow(slot, *row);
     StoreQueue.push_back(cmd::SetName(NewName));
     StoreQueue.push_back(cmd::StoreInSlot(slot));
     *row = SlotRow(slot, NewName);
@@ -77,10 +80,42 @@ void MemorySlots::StoreNameInSlot(int slot) {
 
 void MemorySlots::ClearSlot(int slot) {
     std::string* row = Row(slot);
-    // A free row ("NN ") and one cleared already ("NN") hold nothing from the 4th character on.
-    if (!row || row->size() <= 3 || IsUnreadRow(*row)) return;
-    for (std::string& command : ClearSlotCommands(slot)) ClearQueue.push_back(std::move(command));
+    if (!row || IsUnreadRow(*row)) return;
+    if (TakeBackStores(slot)) {
+        // Its store would go out after the clear and undo it. Without the store the slot holds what
+        // it held as read: a program is cleared, a free slot stays free.
+        const auto read = ReadRows.find(slot);
+        if (read != ReadRows.end() && read->second.size() <= 3) {
+            *row = SlotRow(slot, "");
+            return;
+        }
+    } else if (row->size() <= 3) {
+        return; // a free row ("NN ") and one cleared already ("NN") hold nothing to clear
+    }
+    RememberRow(slot, *row);
+    if (!ClearQueued(slot))
+        for (std::string& command : ClearSlotCommands(slot)) ClearQueue.push_back(std::move(command));
     *row = cmd::SlotDigits(slot);
+}
+
+bool MemorySlots::TakeBackStores(int slot) {
+    // A store is its name row followed by its slot row; no command of the program puts into a slot.
+    const std::string into = cmd::StoreInSlot(slot);
+    std::vector<std::string> kept;
+    for (std::string& row : StoreQueue) {
+        if (row == into && !kept.empty()) {
+            kept.pop_back(); // its name row
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    const bool taken = kept.size() != StoreQueue.size();
+    StoreQueue = std::move(kept);
+    return taken;
+}
+
+bool MemorySlots::ClearQueued(int slot) const {
+    return std::find(ClearQueue.begin(), ClearQueue.end(), cmd::StoreInSlot(slot)) != ClearQueue.end();
 }
 
 bool MemorySlots::PrepareSend(const GeneratorState& generator) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Rig.h"
+#include "generator/CommandSet.h"
 
 namespace vx::test {
 namespace {
@@ -82,6 +85,43 @@ TEST(MemorySlots, DoubleClickWithoutNameClearsANamedSlotOnce) {
     EXPECT_EQ(slots.StoreQueue, kProgram);
 }
 
+// The clears go out before the stores: a clear of a slot whose store is queued in this window takes
+// that store back out, so that the row shows what the slot will hold. A slot that held a program
+// as read is still cleared; one that was free is free again.
+TEST(MemorySlots, ClearingASlotTakesBackItsQueuedStore) {
+    const Rows clear5 = {":n00=", ":w10=0,", ":w15=05,"};
+    const struct {
+        const char* label;
+        const char* read; // the name slot 5 held as read, "" for free
+        std::vector<std::pair<int, std::string>> clicks; // double-clicks: slot, NewName ("" clears)
+        std::string row;  // of slot 5 afterwards
+        Rows stores;      // the store queue after the program
+        Rows clears;
+    } cases[] = {
+        {"a free slot stored, then cleared", "", {{5, "Flu"}, {5, ""}}, "05 ", {}, {}},
+        {"a named slot stored, then cleared", "Old", {{5, "Flu"}, {5, ""}}, "05", {}, clear5},
+        {"a named slot cleared, stored, cleared", "Old", {{5, ""}, {5, "Flu"}, {5, ""}}, "05", {}, clear5},
+        {"stored twice, then cleared", "", {{5, "A"}, {5, "B"}, {5, ""}}, "05 ", {}, {}},
+        {"stored, cleared, stored again", "", {{5, "A"}, {5, ""}, {5, "B"}}, "05 B", {":n00=B", ":w15=05,"}, {}},
+        {"another slot's store stays", "", {{4, "A"}, {5, "Flu"}, {5, ""}}, "05 ", {":n00=A", ":w15=04,"}, {}},
+        {"a clear before the store keeps both", "Old", {{5, ""}, {5, "Flu"}}, "05 Flu", {":n00=Flu", ":w15=05,"},
+         clear5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MemorySlots slots = Window({{5, c.read}});
+        for (const auto& [slot, name] : c.clicks) {
+            slots.NewName = name;
+            slots.List1_DblClick(slot - 1);
+        }
+        EXPECT_EQ(slots.SlotRows[4], c.row);
+        Rows stores = kProgram;
+        stores.insert(stores.end(), c.stores.begin(), c.stores.end());
+        EXPECT_EQ(slots.StoreQueue, stores);
+        EXPECT_EQ(slots.ClearQueue, c.clears);
+    }
+}
+
 TEST(MemorySlots, StoreButtonTakesTheFirstRowOfThreeCharacters) {
     const struct {
         const char* label;
@@ -158,6 +198,7 @@ TEST(MemorySlots, ClearQueuesEmptiesQueuesAndFrequencyCommandButNotRows) {
     slots.ClearQueues();
     EXPECT_TRUE(slots.StoreQueue.empty() && slots.ClearQueue.empty() && slots.SendQueue.empty());
     EXPECT_EQ(slots.FreqStrn, "");
+    EXPECT_TRUE(slots.ReadRows.empty()); // the next transfer's rows are read anew
     EXPECT_EQ(slots.SlotRows.size(), 20u);
 }
 
@@ -193,6 +234,46 @@ TEST(MemorySlotsOnGenerator, ClearProgramAndStoreGoOutInThatOrder) {
     EXPECT_EQ(screen.turns, 12);
     EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress));
     EXPECT_TRUE(rig.Log().empty());
+}
+
+// Any mix of stores and clears in one window: once sent, every slot holds what its row showed.
+TEST(MemorySlotsOnGenerator, TheRowsShowWhatTheSlotsHoldAfterTheSend) {
+    constexpr int kSlots = 4; // of the twenty, the ones clicked
+    Rig rig({{2, Model(2, "200")}});
+    std::mt19937 random(19);
+    for (int trial = 0; trial < 40; ++trial) {
+        MemorySlots slots = Window();
+        Connect(rig, 2, slots);
+        // The slots as read: each named or free on the generator too.
+        std::string picks = "slots as read:";
+        for (int s = 1; s <= kSlots; ++s) {
+            const std::string name = random() % 2 ? "Old" + std::to_string(s) : "";
+            const Rows write = name.empty() ? ClearSlotCommands(s) : Rows{cmd::SetName(name), cmd::StoreInSlot(s)};
+            for (const std::string& command : write) ASSERT_FALSE(rig.exchange.SendCommand(1, command, "\r\n", 1.0).empty());
+            slots.SlotRows[static_cast<std::size_t>(s - 1)] = SlotRow(s, name);
+            picks += " " + SlotRow(s, name) + ";";
+        }
+        picks += " clicks:";
+        for (int click = 0; click < 6; ++click) {
+            const int slot = 1 + static_cast<int>(random() % kSlots);
+            const std::string name = std::vector<std::string>{"", "A", "B"}[random() % 3];
+            slots.NewName = name;
+            slots.List1_DblClick(slot - 1);
+            picks += " " + std::to_string(slot) + "=" + name + ";";
+        }
+        SCOPED_TRACE(picks);
+        ASSERT_TRUE(slots.PrepareSend(rig.state));
+        rig.env.screen.messages.clear();
+        SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
+        ASSERT_EQ(rig.env.screen.messages.size(), 1u);
+        ASSERT_TRUE(rig.env.screen.messages[0].success);
+
+        const auto held = rig.Sim(0).Memory().slotPrograms;
+        for (int s = 1; s <= kSlots; ++s) {
+            const std::string& row = slots.SlotRows[static_cast<std::size_t>(s - 1)];
+            EXPECT_EQ(row.size() > 3 ? row.substr(3) : "", held[static_cast<std::size_t>(s - 1)].name) << row;
+        }
+    }
 }
 
 TEST(MemorySlotsOnGenerator, OnlyThePlaceholderItselfIsReplaced) {
