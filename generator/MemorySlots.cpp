@@ -30,9 +30,8 @@ bool ConnectedAsQueued(const MemorySlots& slots, const GeneratorState& state, co
 } // namespace
 
 std::string StoreFailedMessage(bool withClears) {
-    return std::string("Vorentix did not answer while the program was stored.\r\n") +
-           (withClears ? "The program may not be stored, and the cleared slots may not be cleared.\r\n"
-                       : "The program may not be stored.\r\n") +
+    return std::string("Vorentix did not answer while the program was stored.\r\nThe program may not be stored.\r\n") +
+           (withClears ? "Slots you cleared may still hold their programs.\r\n" : "") +
            "Please check your USB connection and load the program again.";
 }
 

@@ -335,9 +335,9 @@ TEST(MemorySlotsOnGenerator, TheSendStopsAtTheFirstCommandWithoutItsReply) {
             const auto& screen = rig.env.screen;
             ASSERT_EQ(screen.messages.size(), 1u);
             EXPECT_EQ(screen.messages[0].text,
-                      "Vorentix did not answer while the program was stored.\r\nThe program may not be stored, and the "
-                      "cleared slots may not be cleared.\r\nPlease check your USB connection and load the program "
-                      "again.");
+                      "Vorentix did not answer while the program was stored.\r\nThe program may not be stored.\r\n"
+                      "Slots you cleared may still hold their programs.\r\nPlease check your USB connection and load "
+                      "the program again.");
             EXPECT_FALSE(screen.messages[0].success);
             EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress));
             const Rows log = rig.Log();
