@@ -44,11 +44,13 @@ void BM_SendMemoryQueue(benchmark::State& state) {
     if (!link.Open(state)) return;
     vx::GeneratorState generator;
     generator.PortIndex = link.PortIndex();
+    generator.GeneratorModel = 2;
     vx::MemorySlots memory = QueuedProgram();
+    memory.QueuedForPort = link.PortIndex();
     memory.ClearSlot(2);
     memory.NewName = "Blood Purifier 120 Minutes";
     memory.PrepareSend(generator);
-    for (auto _ : state) vx::SendMemoryQueue(memory, link.exchange, generator, link.screen);
+    for (auto _ : state) vx::SendMemoryQueue(memory, link.exchange, generator, link.screen, link.log);
     if (link.simulator.Memory().slotPrograms[0].name != "Blood Purifier 120 Minutes")
         state.SkipWithError("the program was not stored");
     link.CheckCommands(state);

@@ -1,5 +1,6 @@
 #include "generator/MemorySlots.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "generator/CommandSet.h"
@@ -12,8 +13,27 @@ namespace {
 
 constexpr const char* kSaving = "Saving Program ...";
 constexpr const char* kLoaded = "Programs successfully loaded";
+constexpr const char* kTag = "Command1_Click";
+
+std::string GeneratorText(int portIndex) {
+    return portIndex < 0 ? "no Generator" : "Generator " + std::to_string(portIndex + 1);
+}
+
+// The generator the queue was built for is the one connected now: a model 2, open on that port.
+// Another generator found since (another port, a model 1) would take the program's commands in a
+// form that is not its own.
+bool ConnectedAsQueued(const MemorySlots& slots, const GeneratorState& state, const SerialPort& port) {
+    return slots.QueuedForPort >= 0 && state.PortIndex == slots.QueuedForPort && state.GeneratorModel == 2 &&
+           port.IsOpen();
+}
 
 } // namespace
+
+std::string StoreFailedMessage(bool withClears) {
+    return std::string("Vorentix did not answer while the program was stored.\r\nThe program may not be stored.\r\n") +
+           (withClears ? "Slots you cleared may still hold their programs.\r\n" : "") +
+           "Please check your USB connection and load the program again.";
+}
 
 std::string FilterNameChars(std::string_view text) { return FilterNameChars(text, NameCharset); }
 
@@ -28,6 +48,8 @@ std::vector<std::string> ClearSlotCommands(int slot) {
 }
 
 void MemorySlots::ClearQueues() {
+    QueuedForPort = -1;
+    ReadRows.clear();
     FreqStrn.clear();
     StoreQueue.clear();
     ClearQueue.clear();
@@ -48,6 +70,7 @@ void MemorySlots::StoreNameInSlot(int slot) {
     std::string* row = Row(slot);
     if (!row || IsUnreadRow(*row)) return;
     NewName = FilterNameChars(TrimSpaces(NewName).substr(0, kMaxNameLength));
+    RememberRow(slot, *row);
     StoreQueue.push_back(cmd::SetName(NewName));
     StoreQueue.push_back(cmd::StoreInSlot(slot));
     *row = SlotRow(slot, NewName);
@@ -56,10 +79,42 @@ void MemorySlots::StoreNameInSlot(int slot) {
 
 void MemorySlots::ClearSlot(int slot) {
     std::string* row = Row(slot);
-    // A free row ("NN ") and one cleared already ("NN") hold nothing from the 4th character on.
-    if (!row || row->size() <= 3 || IsUnreadRow(*row)) return;
-    for (std::string& command : ClearSlotCommands(slot)) ClearQueue.push_back(std::move(command));
+    if (!row || IsUnreadRow(*row)) return;
+    if (TakeBackStores(slot)) {
+        // Its store would go out after the clear and undo it. Without the store the slot holds what
+        // it held as read: a program is cleared, a free slot stays free.
+        const auto read = ReadRows.find(slot);
+        if (read != ReadRows.end() && read->second.size() <= 3) {
+            *row = SlotRow(slot, "");
+            return;
+        }
+    } else if (row->size() <= 3) {
+        return; // a free row ("NN ") and one cleared already ("NN") hold nothing to clear
+    }
+    RememberRow(slot, *row);
+    if (!ClearQueued(slot))
+        for (std::string& command : ClearSlotCommands(slot)) ClearQueue.push_back(std::move(command));
     *row = cmd::SlotDigits(slot);
+}
+
+bool MemorySlots::TakeBackStores(int slot) {
+    // A store is its name row followed by its slot row; no command of the program puts into a slot.
+    const std::string into = cmd::StoreInSlot(slot);
+    std::vector<std::string> kept;
+    for (std::string& row : StoreQueue) {
+        if (row == into && !kept.empty()) {
+            kept.pop_back(); // its name row
+            continue;
+        }
+        kept.push_back(std::move(row));
+    }
+    const bool taken = kept.size() != StoreQueue.size();
+    StoreQueue = std::move(kept);
+    return taken;
+}
+
+bool MemorySlots::ClearQueued(int slot) const {
+    return std::find(ClearQueue.begin(), ClearQueue.end(), cmd::StoreInSlot(slot)) != ClearQueue.end();
 }
 
 bool MemorySlots::PrepareSend(const GeneratorState& generator) {
@@ -82,13 +137,19 @@ std::string MemorySlots::CommandFor(const std::string& row) const {
     return row == cmd::kFrequencyList ? FreqStrn : row;
 }
 
-void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen) {
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen,
+                     ErrorLog& log) {
     const GeneratorOperation operation(state);
     if (!operation) return;
     // The queue as the store button left it: a turn to the window system may let a new transfer
     // empty the window's queues, or its close box discard them, while this one is going out.
     const MemorySlots sending = slots;
     const int n = static_cast<int>(sending.SendQueue.size());
+    if (n > 0 && !ConnectedAsQueued(sending, state, exchange.Port())) {
+        log.LogError(kTag, "loaded for " + GeneratorText(sending.QueuedForPort), GeneratorText(state.PortIndex));
+        screen.ShowMessage("", std::string(kNotConnectedAsLoaded), false);
+        return;
+    }
     if (n > 0) {
         screen.SetProgress(0, n, 0);
         screen.SetProgressVisible(true);
@@ -100,10 +161,16 @@ void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, Generat
         screen.SetProgress(0, n, i);
         screen.DoEvents();
         const std::string& row = sending.SendQueue[static_cast<std::size_t>(i)];
-        // The replies tell nothing the operator could act on: a slot that does not answer costs
-        // its wait and the next command goes out.
-        if (!row.empty())
-            exchange.SendCommand(state.PortIndex, sending.CommandFor(row), state.ReplyTerminator, state.ReplyTimeout);
+        if (row.empty()) continue;
+        const std::string command = sending.CommandFor(row);
+        // The reply's text tells nothing the operator could act on; its absence does: the commands
+        // after it would build on a state the generator may not have.
+        if (!Answered(exchange.SendCommand(state.PortIndex, command, state.ReplyTerminator, state.ReplyTimeout))) {
+            screen.HideStatus(StatusWindow::SplashProgress);
+            log.LogError(kTag, command, GeneratorText(state.PortIndex));
+            screen.ShowMessage("", StoreFailedMessage(!sending.ClearQueue.empty()), false);
+            return;
+        }
     }
     screen.HideStatus(StatusWindow::SplashProgress);
     screen.ShowMessage("", kLoaded, true);

@@ -5,12 +5,14 @@
 // main window's hidden button sends the send queue. Nothing reaches the generator before that.
 
 #include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "generator/GeneratorState.h"
 #include "generator/SerialExchange.h"
+#include "shell/ErrorLog.h"
 #include "shell/Screen.h"
 
 namespace vx {
@@ -46,8 +48,13 @@ struct MemorySlots {
     std::vector<std::string> ClearQueue; // List3: ":n00=", ":w10=0,", ":w15=" NN "," per cleared slot
     std::vector<std::string> SendQueue;  // List4: the clear queue, then the store queue
     std::string FreqStrn;                // ":w12=" codes ",": sent in the placeholder's place
+    int QueuedForPort = -1;              // the port index of the model 2 the program was built
+                                         // for; -1 while none is queued
+    std::map<int, std::string> ReadRows; // by slot: the row as read, of every slot that a store or
+                                         // a clear of this window has changed
 
-    // Empties FreqStrn and the three queues: the start of every model-2 transfer.
+    // Empties FreqStrn and the three queues, and forgets the rows as read: the start of every
+    // model-2 transfer, whose slot rows are read anew.
     void ClearQueues();
 
     // Double-click on the slot list; currentRow is -1 when the list has no current row.
@@ -56,7 +63,9 @@ struct MemorySlots {
     // filtered), or clears the slot when NewName is empty. NewName is empty afterwards. An unread
     // slot is left alone, and NewName with it.
     void StoreNameInSlot(int slot);
-    // Queues the clearing of a slot that holds a name; the row then shows NN alone.
+    // Queues the clearing of a slot that holds a name; the row then shows NN alone. A slot whose
+    // store is queued loses that store, since the clears go out first: it is cleared only if it
+    // held a program as read (its row then shows NN alone), else its row is free again.
     void ClearSlot(int slot);
 
     // The store button's queue work: with a name, stores into the first free slot (a row of
@@ -71,11 +80,28 @@ struct MemorySlots {
 private:
     // The row of slot 1 to 20, or nullptr for a slot the list does not hold.
     std::string* Row(int slot);
+    // Keeps the slot's row as read before this window first changes it.
+    void RememberRow(int slot, const std::string& row) { ReadRows.emplace(slot, row); }
+    // Takes every queued store into the slot out of the store queue; true when there was one.
+    bool TakeBackStores(int slot);
+    bool ClearQueued(int slot) const;
 };
 
 // The hidden button Command1(1): sends every non-empty row of the send queue with progress in
-// SplashProgress, without looking at the replies, then shows "Programs successfully loaded".
+// SplashProgress, then shows "Programs successfully loaded". The replies' text is not looked at,
+// but a command without its reply line stops the send, with an error-log line and a message that
+// the program may not be stored. A queue goes only to the model 2 on the port it was built for:
+// with none connected there, nothing is sent and the operator is told to load the program again.
 // Does nothing while another operation talks to the generator.
-void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen);
+void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen,
+                     ErrorLog& log);
+
+// What the operator is told when a command of the store got no reply; withClears: the send queue
+// held clears too.
+std::string StoreFailedMessage(bool withClears);
+// What the operator is told when the program's generator is no longer connected as it was.
+inline constexpr std::string_view kNotConnectedAsLoaded =
+    "The Vorentix this program was loaded for is not connected.\r\nNothing was stored.\r\n"
+    "Please load the program again.";
 
 } // namespace vx

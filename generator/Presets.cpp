@@ -61,17 +61,17 @@ void Presets::LoadAndRunPrograms(int mode) {
     }
     if (!work_.search.ConnectGenerator()) return;
     const bool ok = TransferProgram(work_, work_.generator.PortIndex, mode, windows_.DurationText());
-
-    if (work_.generator.GeneratorModel == 1) {
-        if (ok)
-            work_.screen.ShowMessage("", std::string(RunningMessage(mode)), true);
-        else
-            work_.screen.ShowMessage("", std::string(kProblemLoading), false);
+    // A program that could not be built, sent or queued is reported on both models: the transfer
+    // ends on a run-time error (a duration too large to count) without a word of its own. A model 2
+    // gets no window, which would still hold the previous program's queue.
+    if (!ok) {
+        work_.screen.ShowMessage("", std::string(kProblemLoading), false);
         return;
     }
-    // A model 2 whose program could not be queued would find the previous program still in the
-    // window's queue: it stops after the transfer's message instead.
-    if (work_.generator.GeneratorModel == 2 && ok) PrepareSlotWindow(mode);
+    if (work_.generator.GeneratorModel == 1)
+        work_.screen.ShowMessage("", std::string(RunningMessage(mode)), true);
+    else if (work_.generator.GeneratorModel == 2)
+        PrepareSlotWindow(mode);
 }
 
 void Presets::PrepareSlotWindow(int mode) {

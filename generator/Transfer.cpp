@@ -113,8 +113,9 @@ std::int32_t DwellTime(std::string_view durationText, std::int32_t fieldCount, b
     return ClampLong(dwell, 3, 65535);
 }
 
-void QueueForModel2(const CodedProgram& program, int mode, MemorySlots& slots) {
+void QueueForModel2(const CodedProgram& program, int mode, int port, MemorySlots& slots) {
     slots.ClearQueues();
+    slots.QueuedForPort = port;
     slots.StoreQueue = {
         cmd::Output(true),
         cmd::PowerPath(mode == kHighPower),
@@ -146,7 +147,7 @@ bool TransferProgram(const GeneratorWork& work, int port, int mode, std::string_
         }
         if (model == 1) return SendToModel1(work, port, program);
         if (model == 2) {
-            QueueForModel2(program, mode, work.app.Slots);
+            QueueForModel2(program, mode, port, work.app.Slots);
             return true;
         }
         return false;

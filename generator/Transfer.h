@@ -56,9 +56,9 @@ std::string RunListCodes(const AppState& app, double maxFrequency, bool raiseToH
 // the range of a Long is a RunTimeError.
 std::int32_t DwellTime(std::string_view durationText, std::int32_t fieldCount, bool repeatMode);
 
-// The model-2 queue of a program: the store queue and FreqStrn of the memory-slot window, emptied
-// first.
-void QueueForModel2(const CodedProgram& program, int mode, MemorySlots& slots);
+// The model-2 queue of a program for the model 2 on the port: the store queue and FreqStrn of the
+// memory-slot window, emptied first.
+void QueueForModel2(const CodedProgram& program, int mode, int port, MemorySlots& slots);
 
 // A model 1 takes a program in seven write commands: output off, DC mode, field count, field
 // range, frequency list, dwell, output on.

@@ -134,7 +134,7 @@ MemorySlotWindow* InstallMemorySlots(MainWindow& main, AppState& state, QtScreen
             main.LoadDatabases();
             main.FillProgramList();
         } else if (index == 1) {
-            SendMemoryQueue(state.Slots, link.Exchange(), state.Generator, screen);
+            SendMemoryQueue(state.Slots, link.Exchange(), state.Generator, screen, link.Log());
         }
     });
     return window;

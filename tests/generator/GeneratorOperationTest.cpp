@@ -32,6 +32,7 @@ struct Generator {
         for (int s = 1; s <= kSlotCount; ++s) store.SlotRows.push_back(SlotRow(s, ""));
         store.StoreQueue = {":w09=0,", ":w07=0,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=", ":w13=180,"};
         store.FreqStrn = ":w12=57,";
+        store.QueuedForPort = rig.state.PortIndex;
         store.NewName = "Flu";
         EXPECT_TRUE(store.PrepareSend(rig.state));
     }
@@ -45,7 +46,7 @@ struct Generator {
             screen().answers = {"Yes"};
             maintenance.mnuEraseVorentix_Click();
             break;
-        case Operation::Store: SendMemoryQueue(store, rig.exchange, rig.state, screen()); break;
+        case Operation::Store: SendMemoryQueue(store, rig.exchange, rig.state, screen(), rig.env.log); break;
         }
     }
     ScriptedScreen& screen() { return rig.env.screen; }

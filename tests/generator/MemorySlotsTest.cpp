@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "Rig.h"
+#include "generator/CommandSet.h"
 
 namespace vx::test {
 namespace {
@@ -22,6 +25,14 @@ MemorySlots Window(const std::vector<std::pair<int, std::string>>& named = {}) {
     slots.StoreQueue = kProgram;
     slots.FreqStrn = kFreqStrn;
     return slots;
+}
+
+// A model 2 on COM com, found by the port search, and the program queued for it.
+void Connect(Rig& rig, int com, MemorySlots& slots) {
+    ASSERT_TRUE(rig.Open(com));
+    rig.state.PortIndex = com - 1;
+    rig.state.GeneratorModel = 2;
+    slots.QueuedForPort = com - 1;
 }
 
 TEST(MemorySlots, NameSetHoldsTheBlankNineteenMarksLettersAndDigits) {
@@ -72,6 +83,43 @@ TEST(MemorySlots, DoubleClickWithoutNameClearsANamedSlotOnce) {
     EXPECT_EQ(slots.SlotRows[11], "12");
     EXPECT_EQ(slots.SlotRows[6], "07 ");
     EXPECT_EQ(slots.StoreQueue, kProgram);
+}
+
+// The clears go out before the stores: a clear of a slot whose store is queued in this window takes
+// that store back out, so that the row shows what the slot will hold. A slot that held a program
+// as read is still cleared; one that was free is free again.
+TEST(MemorySlots, ClearingASlotTakesBackItsQueuedStore) {
+    const Rows clear5 = {":n00=", ":w10=0,", ":w15=05,"};
+    const struct {
+        const char* label;
+        const char* read; // the name slot 5 held as read, "" for free
+        std::vector<std::pair<int, std::string>> clicks; // double-clicks: slot, NewName ("" clears)
+        std::string row;  // of slot 5 afterwards
+        Rows stores;      // the store queue after the program
+        Rows clears;
+    } cases[] = {
+        {"a free slot stored, then cleared", "", {{5, "Flu"}, {5, ""}}, "05 ", {}, {}},
+        {"a named slot stored, then cleared", "Old", {{5, "Flu"}, {5, ""}}, "05", {}, clear5},
+        {"a named slot cleared, stored, cleared", "Old", {{5, ""}, {5, "Flu"}, {5, ""}}, "05", {}, clear5},
+        {"stored twice, then cleared", "", {{5, "A"}, {5, "B"}, {5, ""}}, "05 ", {}, {}},
+        {"stored, cleared, stored again", "", {{5, "A"}, {5, ""}, {5, "B"}}, "05 B", {":n00=B", ":w15=05,"}, {}},
+        {"another slot's store stays", "", {{4, "A"}, {5, "Flu"}, {5, ""}}, "05 ", {":n00=A", ":w15=04,"}, {}},
+        {"a clear before the store keeps both", "Old", {{5, ""}, {5, "Flu"}}, "05 Flu", {":n00=Flu", ":w15=05,"},
+         clear5},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        MemorySlots slots = Window({{5, c.read}});
+        for (const auto& [slot, name] : c.clicks) {
+            slots.NewName = name;
+            slots.List1_DblClick(slot - 1);
+        }
+        EXPECT_EQ(slots.SlotRows[4], c.row);
+        Rows stores = kProgram;
+        stores.insert(stores.end(), c.stores.begin(), c.stores.end());
+        EXPECT_EQ(slots.StoreQueue, stores);
+        EXPECT_EQ(slots.ClearQueue, c.clears);
+    }
 }
 
 TEST(MemorySlots, StoreButtonTakesTheFirstRowOfThreeCharacters) {
@@ -150,6 +198,7 @@ TEST(MemorySlots, ClearQueuesEmptiesQueuesAndFrequencyCommandButNotRows) {
     slots.ClearQueues();
     EXPECT_TRUE(slots.StoreQueue.empty() && slots.ClearQueue.empty() && slots.SendQueue.empty());
     EXPECT_EQ(slots.FreqStrn, "");
+    EXPECT_TRUE(slots.ReadRows.empty()); // the next transfer's rows are read anew
     EXPECT_EQ(slots.SlotRows.size(), 20u);
 }
 
@@ -157,14 +206,13 @@ TEST(MemorySlots, ClearQueuesEmptiesQueuesAndFrequencyCommandButNotRows) {
 // frequency list in the placeholder's place, then the name and the slot, and keeps them.
 TEST(MemorySlotsOnGenerator, ClearProgramAndStoreGoOutInThatOrder) {
     Rig rig({{5, Model(2, "200")}});
-    ASSERT_TRUE(rig.Open(5));
-    rig.state.PortIndex = 4;
     MemorySlots slots = Window({{2, "Old"}});
+    Connect(rig, 5, slots);
     slots.ClearSlot(2);
     slots.NewName = "Flu";
     ASSERT_TRUE(slots.PrepareSend(rig.state));
 
-    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
 
     EXPECT_EQ(rig.Sim(0).Commands(),
               (Rows{":n00=", ":w10=0,", ":w15=02,", ":w09=0,", ":w07=0,", ":w08=0,", ":w10=2,", ":w11=0,2,",
@@ -188,15 +236,54 @@ TEST(MemorySlotsOnGenerator, ClearProgramAndStoreGoOutInThatOrder) {
     EXPECT_TRUE(rig.Log().empty());
 }
 
+// Any mix of stores and clears in one window: once sent, every slot holds what its row showed.
+TEST(MemorySlotsOnGenerator, TheRowsShowWhatTheSlotsHoldAfterTheSend) {
+    constexpr int kSlots = 4; // of the twenty, the ones clicked
+    Rig rig({{2, Model(2, "200")}});
+    std::mt19937 random(19);
+    for (int trial = 0; trial < 40; ++trial) {
+        MemorySlots slots = Window();
+        Connect(rig, 2, slots);
+        // The slots as read: each named or free on the generator too.
+        std::string picks = "slots as read:";
+        for (int s = 1; s <= kSlots; ++s) {
+            const std::string name = random() % 2 ? "Old" + std::to_string(s) : "";
+            const Rows write = name.empty() ? ClearSlotCommands(s) : Rows{cmd::SetName(name), cmd::StoreInSlot(s)};
+            for (const std::string& command : write) ASSERT_FALSE(rig.exchange.SendCommand(1, command, "\r\n", 1.0).empty());
+            slots.SlotRows[static_cast<std::size_t>(s - 1)] = SlotRow(s, name);
+            picks += " " + SlotRow(s, name) + ";";
+        }
+        picks += " clicks:";
+        for (int click = 0; click < 6; ++click) {
+            const int slot = 1 + static_cast<int>(random() % kSlots);
+            const std::string name = std::vector<std::string>{"", "A", "B"}[random() % 3];
+            slots.NewName = name;
+            slots.List1_DblClick(slot - 1);
+            picks += " " + std::to_string(slot) + "=" + name + ";";
+        }
+        SCOPED_TRACE(picks);
+        ASSERT_TRUE(slots.PrepareSend(rig.state));
+        rig.env.screen.messages.clear();
+        SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
+        ASSERT_EQ(rig.env.screen.messages.size(), 1u);
+        ASSERT_TRUE(rig.env.screen.messages[0].success);
+
+        const auto held = rig.Sim(0).Memory().slotPrograms;
+        for (int s = 1; s <= kSlots; ++s) {
+            const std::string& row = slots.SlotRows[static_cast<std::size_t>(s - 1)];
+            EXPECT_EQ(row.size() > 3 ? row.substr(3) : "", held[static_cast<std::size_t>(s - 1)].name) << row;
+        }
+    }
+}
+
 TEST(MemorySlotsOnGenerator, OnlyThePlaceholderItselfIsReplaced) {
     Rig rig({{1, Model(2, "200")}});
-    ASSERT_TRUE(rig.Open(1));
-    rig.state.PortIndex = 0;
     MemorySlots slots;
+    Connect(rig, 1, slots);
     slots.FreqStrn = kFreqStrn;
     slots.SendQueue = {":w12=", ":w12=16,", ":w12"};
     rig.Sim(0).ExpectViolations(3); // rows that are no program the generator takes
-    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
     EXPECT_EQ(rig.Sim(0).Commands(), (Rows{kFreqStrn, ":w12=16,", ":w12"}));
 }
 
@@ -204,7 +291,7 @@ TEST(MemorySlotsOnGenerator, AnEmptyQueueShowsNoProgressButTheMessage) {
     Rig rig({{1, Model(2, "200")}});
     ASSERT_TRUE(rig.Open(1));
     rig.state.PortIndex = 0;
-    SendMemoryQueue(MemorySlots{}, rig.exchange, rig.state, rig.env.screen);
+    SendMemoryQueue(MemorySlots{}, rig.exchange, rig.state, rig.env.screen, rig.env.log);
 
     const auto& screen = rig.env.screen;
     EXPECT_TRUE(rig.Sim(0).Commands().empty());
@@ -214,33 +301,117 @@ TEST(MemorySlotsOnGenerator, AnEmptyQueueShowsNoProgressButTheMessage) {
     EXPECT_EQ(screen.messages[0].text, "Programs successfully loaded");
 }
 
-TEST(MemorySlotsOnGenerator, ASilentGeneratorStillGetsEveryCommandAndTheMessage) {
-    sim::Options silent = Model(2, "200");
-    silent.faults.silent = true;
-    Rig rig({{1, silent}});
-    ASSERT_TRUE(rig.Open(1));
-    rig.state.PortIndex = 0;
-    rig.state.ReplyTimeout = 0.05f;
-    MemorySlots slots = Window();
-    slots.NewName = "X";
-    ASSERT_TRUE(slots.PrepareSend(rig.state));
-    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+// The wire of a clear of slot 2 and a store of Flu into slot 1: twelve commands.
+Rows ClearProgramAndStore() {
+    Rows wire = {":n00=", ":w10=0,", ":w15=02,"};
+    wire.insert(wire.end(), kProgram.begin(), kProgram.end());
+    wire[3 + 5] = kFreqStrn;
+    wire.insert(wire.end(), {":n00=Flu", ":w15=01,"});
+    return wire;
+}
 
-    EXPECT_EQ(rig.Sim(0).Commands().size(), kProgram.size() + 2);
-    ASSERT_EQ(rig.env.screen.messages.size(), 1u);
-    EXPECT_TRUE(rig.env.screen.messages[0].success);
+// A generator that falls silent from command n on, or hangs up after n commands: the send stops at
+// the command that got no reply, the status window goes, a log line names the command and the
+// generator, and the operator is told that the program and the clears may not have happened.
+TEST(MemorySlotsOnGenerator, TheSendStopsAtTheFirstCommandWithoutItsReply) {
+    const Rows wire = ClearProgramAndStore();
+    for (const bool hangUp : {false, true}) {
+        for (std::size_t n = 0; n < wire.size(); ++n) {
+            SCOPED_TRACE(std::string(hangUp ? "hang-up after " : "silent from ") + std::to_string(n));
+            sim::Options options = Model(2, "200");
+            if (hangUp) options.faults.disconnectAfter = static_cast<int>(n);
+            else options.faults = {.silent = true, .hitFrom = static_cast<int>(n)};
+            Rig rig({{3, options}});
+            MemorySlots slots = Window({{2, "Old"}});
+            Connect(rig, 3, slots);
+            rig.state.ReplyTimeout = 0.05f;
+            slots.ClearSlot(2);
+            slots.NewName = "Flu";
+            ASSERT_TRUE(slots.PrepareSend(rig.state));
+
+            SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
+
+            EXPECT_EQ(rig.Sim(0).Commands(), Rows(wire.begin(), wire.begin() + static_cast<std::ptrdiff_t>(n + 1)));
+            const auto& screen = rig.env.screen;
+            ASSERT_EQ(screen.messages.size(), 1u);
+            EXPECT_EQ(screen.messages[0].text,
+                      "Vorentix did not answer while the program was stored.\r\nThe program may not be stored.\r\n"
+                      "Slots you cleared may still hold their programs.\r\nPlease check your USB connection and load "
+                      "the program again.");
+            EXPECT_FALSE(screen.messages[0].success);
+            EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress));
+            const Rows log = rig.Log();
+            ASSERT_FALSE(log.empty());
+            EXPECT_EQ(log.back().find("Error in Command1_Click  " + wire[n] + ", Generator 3  "), 0u) << log.back();
+        }
+    }
+    // Without clears, the message speaks of the program alone.
+    EXPECT_EQ(StoreFailedMessage(false), "Vorentix did not answer while the program was stored.\r\nThe program may "
+                                         "not be stored.\r\nPlease check your USB connection and load the program "
+                                         "again.");
+}
+
+// The queue goes to the model 2 it was built for, on its port, and to nothing else: a generator
+// unplugged since, and a search that found none, another port or a model 1, gets nothing.
+TEST(MemorySlotsOnGenerator, TheQueueGoesOnlyToTheGeneratorItWasBuiltFor) {
+    const struct {
+        const char* label;
+        int openCom; // the port open now, 0 for none
+        int com;     // the generator's port now, 0 for none found
+        int model;
+        const char* second; // of the log line
+    } cases[] = {
+        {"no generator found since", 0, 0, 2, "no Generator"},
+        {"its port closed since", 0, 1, 2, "Generator 1"},
+        {"a model 1 found on another port", 2, 2, 1, "Generator 2"},
+        {"a model 2 found on another port", 3, 3, 2, "Generator 3"},
+        {"a model 1 on its port", 1, 1, 1, "Generator 1"},
+        {"the same model 2 found again", 1, 1, 2, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Rig rig({{1, Model(2, "200")}, {2, Model(1, "121")}, {3, Model(2, "200")}});
+        MemorySlots slots = Window();
+        Connect(rig, 1, slots);
+        rig.port.Close();
+        if (c.openCom) {
+            ASSERT_TRUE(rig.Open(c.openCom));
+        }
+        rig.state.PortIndex = c.com - 1;
+        rig.state.GeneratorModel = c.model;
+        slots.NewName = "Flu";
+        ASSERT_TRUE(slots.PrepareSend(rig.state));
+
+        SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
+
+        const auto& screen = rig.env.screen;
+        ASSERT_EQ(screen.messages.size(), 1u);
+        if (!c.second) {
+            EXPECT_EQ(rig.Sim(0).Commands().size(), kProgram.size() + 2);
+            EXPECT_TRUE(screen.messages[0].success);
+            continue;
+        }
+        for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(rig.Sim(i).Commands().empty()) << "COM" << i + 1;
+        EXPECT_EQ(screen.messages[0].text, "The Vorentix this program was loaded for is not connected.\r\nNothing was "
+                                           "stored.\r\nPlease load the program again.");
+        EXPECT_FALSE(screen.messages[0].success);
+        EXPECT_TRUE(screen.statusLog.empty());
+        const Rows log = rig.Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].find("Error in Command1_Click  loaded for Generator 1, " + std::string(c.second) + "  "), 0u)
+            << log[0];
+    }
 }
 
 // A turn to the window system during the send may let a new transfer empty the queues: what the
 // store button confirmed still goes out whole.
 TEST(MemorySlotsOnGenerator, TheQueueGoesOutAsTheStoreButtonLeftIt) {
     Rig rig({{1, Model(2, "200")}});
-    ASSERT_TRUE(rig.Open(1));
-    rig.state.PortIndex = 0;
     MemorySlots slots = Window();
+    Connect(rig, 1, slots);
     ASSERT_TRUE(slots.PrepareSend(rig.state));
     rig.env.screen.onDoEvents = [&] { slots.ClearQueues(); };
-    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen);
+    SendMemoryQueue(slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
 
     Rows expected = kProgram;
     expected[5] = kFreqStrn;

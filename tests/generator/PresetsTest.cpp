@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+
 #include "Rig.h"
 #include "generator/CommandSet.h"
+#include "shell/TextHelpers.h"
 
 namespace vx::test {
 namespace {
@@ -14,7 +18,8 @@ const char* const kCaptions[] = {"Blood Purifier\r\n120 Minutes", "Zapper\r\n63 
 
 // The presets over a generator of the model on COM4, found by the real port search.
 struct PresetRig {
-    explicit PresetRig(int model) : rig({{kCom, Model(model, model == 1 ? "121" : "200")}}) {
+    // others: generators on further ports, which the search reaches only when this one fails.
+    explicit PresetRig(int model, std::vector<Attached> others = {}) : rig(With(model, std::move(others))) {
         app.Selection.Names = {"Flu\r\nA", "Cold"};
         app.Frequencies.Lines = {"727"};
         app.EntryCount = 1;
@@ -31,11 +36,17 @@ struct PresetRig {
             rig.exchange.SendCommand(kCom - 1, command, "\r\n", 0.4);
     }
 
+    static std::vector<Attached> With(int model, std::vector<Attached> others) {
+        others.insert(others.begin(), {kCom, Model(model, model == 1 ? "121" : "200")});
+        return others;
+    }
+
     Rig rig;
     AppState app;
     int windowsShown = 0;
+    std::string duration = "180"; // the duration box
     Presets presets{{app, rig.state, rig.exchange, rig.search, rig.env.screen, rig.env.log},
-                    {[] { return std::string("180"); }, [](int i) { return std::string(kCaptions[i]); },
+                    {[this] { return duration; }, [](int i) { return std::string(kCaptions[i]); },
                      [this] { ++windowsShown; }}};
 };
 
@@ -305,15 +316,136 @@ TEST(Presets, AWindowClosedWhileTheNamesAreReadStaysClosed) {
     for (int slot = 1; slot <= 20; ++slot) EXPECT_EQ(p.app.Slots.SlotRows[slot - 1].substr(0, 2), cmd::SlotDigits(slot));
 }
 
-TEST(Presets, AModelTwoWhoseProgramCannotBeQueuedGetsNoSlotWindow) {
-    PresetRig p(2);
-    p.app.EntryCount = 0; // programs on the run list, but not one frequency among them
-    p.app.Slots.StoreQueue = {"earlier"};
-    p.presets.Image1_Click(3);
-    EXPECT_EQ(p.Texts(), std::vector<std::string>{"No programs selected"});
-    EXPECT_EQ(p.windowsShown, 0);
-    EXPECT_EQ(p.rig.Sim(0).Commands().size(), 1u);
+// A program that cannot be built is reported on both models, after the transfer's own message if
+// it has one; a model 2 gets no slot window, which would hold the previous program's queue.
+TEST(Presets, AProgramThatCannotBeBuiltIsReportedOnBothModels) {
+    const struct {
+        const char* label;
+        int entries;
+        const char* duration;
+        std::vector<std::string> texts;
+    } cases[] = {
+        {"not one frequency among the programs", 0, "180", {"No programs selected", "Problem loading programs"}},
+        {"a duration beyond a Long", 1, "99999999999", {"Problem loading programs"}},
+    };
+    for (const auto& c : cases) {
+        for (const int model : {1, 2}) {
+            SCOPED_TRACE(std::string(c.label) + ", model " + std::to_string(model));
+            PresetRig p(model);
+            p.app.EntryCount = c.entries;
+            p.app.Slots.StoreQueue = {"earlier"};
+            p.duration = c.duration;
+            p.presets.Image1_Click(kHighPower);
+            ASSERT_EQ(p.Texts(), c.texts);
+            EXPECT_FALSE(p.rig.env.screen.messages.back().success);
+            EXPECT_EQ(p.windowsShown, 0);
+            EXPECT_EQ(p.app.Slots.StoreQueue, std::vector<std::string>{"earlier"});
+            // Only the search's own commands went out: the firmware reading, and a model 1's handshake.
+            EXPECT_EQ(p.rig.Sim(0).Commands().size(), model == 1 ? 3u : 1u);
+        }
+    }
 }
+
+constexpr const char* kLoaded = "Programs successfully loaded";
+
+// What one Blood Purifier and its store came to.
+struct StoreRun {
+    std::vector<std::string> texts;    // the messages shown, in order
+    bool loaded = false;               // "Programs successfully loaded" was shown
+    bool stored = false;               // the model 2 holds Blood Purifier in a slot
+    std::size_t modelTwoCommands = 0;  // commands the model 2 received
+    std::size_t queueToModelOne = 0;   // commands the model 1 received from the store
+    bool storePressed = false;         // the store button found a free slot and pressed Command1(1)
+    bool sadAfterStore = false;        // a sad message after the store button
+    bool logged = false;               // an error-log line of the store
+};
+
+// Blood Purifier on the model 2 of COM4, then its store button, beside a model 1 on COM6 that only
+// a search reaches once the model 2 fails it. searchAgain: between the two, something looks for
+// the generator again, as the test report does.
+StoreRun BloodPurifierThenStore(const sim::Faults& faults, bool searchAgain) {
+    PresetRig p(2, {{6, Model(1, "121")}});
+    p.rig.Sim(0).SetFaults(faults);
+    auto& screen = p.rig.env.screen;
+    // Short waits once the search has chosen its own.
+    screen.onDoEvents = [&screen, &state = p.rig.state] {
+        if (screen.statusLines[{StatusWindow::SplashProgress, 0}] != "Searching for Vorentix") state.ReplyTimeout = 0.05f;
+    };
+    p.presets.Image1_Click(kBloodPurifier);
+    StoreRun run;
+    std::size_t modelOne = p.rig.Sim(1).Commands().size();
+    std::size_t shown = 0;
+    if (p.windowsShown == 1) {
+        if (searchAgain) p.rig.search.ConnectGenerator();
+        modelOne = p.rig.Sim(1).Commands().size();
+        shown = screen.messages.size();
+        MemorySlots& slots = p.app.Slots;
+        run.storePressed = slots.PrepareSend(p.rig.state);
+        if (run.storePressed) SendMemoryQueue(slots, p.rig.exchange, p.rig.state, screen, p.rig.env.log);
+    }
+    run.texts = p.Texts();
+    run.loaded = std::find(run.texts.begin(), run.texts.end(), kLoaded) != run.texts.end();
+    for (const sim::Program& slot : p.rig.Sim(0).Memory().slotPrograms)
+        run.stored = run.stored || (slot.name == "Blood Purifier 120 Minutes" && slot.dwell == 800 &&
+                                    slot.frequencyList == TrimTrailingCommas(BuiltInProgram(kBloodPurifier).Codes));
+    run.modelTwoCommands = p.rig.Sim(0).Commands().size();
+    run.queueToModelOne = p.rig.Sim(1).Commands().size() - modelOne;
+    for (std::size_t i = shown; i < screen.messages.size(); ++i) run.sadAfterStore = run.sadAfterStore || !screen.messages[i].success;
+    for (const std::string& line : p.rig.Log()) run.logged = run.logged || line.find("Command1_Click") != std::string::npos;
+    // What the model 1 took of the store is counted above, not failed on a second time.
+    p.rig.Sim(1).ExpectViolations(p.rig.Sim(1).Violations().size());
+    return run;
+}
+
+struct Sweep {
+    bool hangUp;      // else silent from the point on
+    bool searchAgain;
+};
+
+class PresetsThenStore : public ::testing::TestWithParam<Sweep> {};
+
+// Every point at which the model 2 can hang up or fall silent during a Blood Purifier and its
+// store: "Programs successfully loaded" never follows a command without its reply, no command of
+// the store reaches the model 1, and the run never ends in silence. A search between preset and
+// store (as the test report makes) finds the model 1 once the model 2 is gone.
+TEST_P(PresetsThenStore, AGeneratorThatFailsAtAnyPointIsNeverReportedAsStored) {
+    const auto [hangUp, searchAgain] = GetParam();
+    const StoreRun control = BloodPurifierThenStore({}, searchAgain);
+    ASSERT_TRUE(control.loaded && control.stored);
+    EXPECT_EQ(control.texts, std::vector<std::string>{kLoaded});
+    const int points = static_cast<int>(control.modelTwoCommands);
+    int loaded = 0, loadedNotStored = 0, silentEnds = 0;
+    std::size_t toModelOne = 0;
+    for (int n = 0; n < points; ++n) {
+        SCOPED_TRACE(std::string(hangUp ? "hang-up after " : "silent from ") + std::to_string(n));
+        sim::Faults faults;
+        if (hangUp) faults.disconnectAfter = n;
+        else faults = {.silent = true, .hitFrom = n};
+        const StoreRun run = BloodPurifierThenStore(faults, searchAgain);
+        loaded += run.loaded;
+        loadedNotStored += run.loaded && !run.stored;
+        toModelOne += run.queueToModelOne;
+        silentEnds += run.texts.empty();
+        EXPECT_FALSE(run.loaded);
+        EXPECT_EQ(run.queueToModelOne, 0u);
+        EXPECT_FALSE(run.texts.empty());
+        if (run.storePressed) {
+            EXPECT_TRUE(run.sadAfterStore);
+            EXPECT_TRUE(run.logged);
+        }
+    }
+    std::printf("%s points%s: %d; success shown at %d (%d without the program stored), %zu store commands to the "
+                "model 1, %d ends in silence\n",
+                hangUp ? "hang-up" : "silence", searchAgain ? " with a search before the store" : "", points, loaded,
+                loadedNotStored, toModelOne, silentEnds);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, PresetsThenStore,
+                         ::testing::Values(Sweep{true, false}, Sweep{false, false}, Sweep{true, true}),
+                         [](const auto& info) {
+                             return std::string(info.param.hangUp ? "HangUp" : "Silence") +
+                                    (info.param.searchAgain ? "ThenSearch" : "");
+                         });
 
 TEST(SlotNameFromReply, TakesTheLineOfTheAskedSlot) {
     const struct {

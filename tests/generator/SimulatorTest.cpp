@@ -302,7 +302,7 @@ TEST(StrictSimulator, TheApplicationsOwnWorkRecordsNone) {
                     app.Slots.NewName = "Zap";
                 }
                 ASSERT_TRUE(app.Slots.PrepareSend(rig.state));
-                SendMemoryQueue(app.Slots, rig.exchange, rig.state, rig.env.screen);
+                SendMemoryQueue(app.Slots, rig.exchange, rig.state, rig.env.screen, rig.env.log);
             }
         }
         Maintenance maintenance([&] { return rig.search.ConnectGenerator(); }, rig.exchange, rig.state,

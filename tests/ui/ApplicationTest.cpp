@@ -360,6 +360,7 @@ TEST_F(EndAtOnceTest, YesInATurnOfAGeneratorOperationEndsTheProcessThere) {
         for (int s = 1; s <= kSlotCount; ++s) memory.SlotRows.push_back(SlotRow(s, ""));
         memory.StoreQueue = {":w09=0,", ":w07=0,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=", ":w13=180,"};
         memory.FreqStrn = ":w12=57,";
+        memory.QueuedForPort = app_->State().Generator.PortIndex;
         memory.NewName = "Flu";
         auto* window = Named<MemorySlotWindow>(app_->Main(), "LoadVXMemory");
         window->Present();

@@ -41,9 +41,13 @@ using Rows = std::vector<std::string>;
 
 constexpr const char* kFreqStrn = ":w12=57,";
 
-// A model-2 program queued as the transfer leaves it, with slots 1 and 2 named.
+constexpr int kCom = 3;
+
+// A model-2 program queued as the transfer leaves it for the generator on COM3, with slots 1 and 2
+// named.
 void Prepare(MemorySlots& memory) {
     memory = MemorySlots{};
+    memory.QueuedForPort = kCom - 1;
     for (int s = 1; s <= kSlotCount; ++s) memory.SlotRows.push_back(SlotRow(s, s <= 2 ? "Old" : ""));
     memory.StoreQueue = {":w09=0,", ":w07=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=", ":w13=30,"};
     memory.FreqStrn = kFreqStrn;
@@ -53,7 +57,7 @@ void Prepare(MemorySlots& memory) {
 class SlotApplicationTest : public ::testing::Test {
 protected:
     SlotApplicationTest()
-        : generator_(Options()), app_(installation.ApplicationWithGenerator(generator_.PortEntry(3))) {}
+        : generator_(Options()), app_(installation.ApplicationWithGenerator(generator_.PortEntry(kCom))) {}
 
     static sim::Options Options() {
         sim::Options o;
@@ -116,6 +120,31 @@ TEST_F(SlotApplicationTest, TheStoreButtonSendsTheQueueThroughTheMainWindow) {
               (Rows{":w09=0,", ":w07=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", kFreqStrn, ":w13=30,",
                     ":n00=Blood Purifier 120 Minutes", ":w15=03,"}));
     EXPECT_EQ(SlotName(generator_, 2), "Blood Purifier 120 Minutes");
+}
+
+// The generator unplugged while the window is open: the store stops at the first command without
+// a reply, the progress window goes with the slot window, the operator hears that the program may
+// not be stored, and the error log keeps the command.
+TEST_F(SlotApplicationTest, AStoreThatGetsNoReplyIsReportedAndLogged) {
+    ASSERT_EQ(app_->Start(), 0);
+    ASSERT_TRUE(app_->Link().Search().ConnectGenerator());
+    MemorySlotWindow* window = OpenSlotWindow();
+    sim::Faults cut;
+    cut.disconnectAfter = static_cast<int>(generator_.Commands().size()) + 2; // answers two of the store
+    generator_.SetFaults(cut);
+
+    OkWhenShown();
+    QTest::mouseClick(Named(*window, "Image1"), Qt::LeftButton);
+
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Vorentix did not answer while the program was stored.")))
+        << messages[0].toStdString();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(app_->Screen().Status(StatusWindow::SplashProgress).isVisible());
+    const Rows commands = generator_.Commands();
+    EXPECT_EQ(Rows(commands.end() - 3, commands.end()), (Rows{":w09=0,", ":w07=1,", ":w08=0,"}));
+    const std::string log = install.Read("Data/Error.log");
+    EXPECT_NE(log.find("Error in Command1_Click  :w08=0,, Generator 3  "), std::string::npos) << log;
 }
 
 // The test report gives the window system a turn once its status window shows, before its first
