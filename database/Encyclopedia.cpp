@@ -49,7 +49,8 @@ void ReadEntries(EncyclopediaTable& table, const std::string& path, Screen& scre
 
 void LoadEncyclopedia(EncyclopediaTable& table, const std::string& path, Screen& screen, ErrorLog& log,
                       LineCrypt& crypt) {
-    if (!Exists(path, log)) return;
+    // A missing encyclopedia is no fault; a folder under its name is one the log names.
+    if (!Exists(path, log) && !IsADirectory(path)) return;
     screen.SetStatusLine(kSplash, 0, "Loading Encyclopedia");
     screen.SetStatusLine(kSplash, 1, "Please wait");
     screen.ShowStatus(kSplash);

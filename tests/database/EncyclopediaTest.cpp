@@ -86,6 +86,12 @@ TEST_F(EncyclopediaTest, AFileThatFailsToBeReadCostsOnlyTheEncyclopedia) {
     ExpectCostsOnlyTheEncyclopedia("Device I/O error: " + path + " (Input/output error)");
 }
 
+TEST_F(EncyclopediaTest, AFolderInItsPlaceCostsOnlyTheEncyclopedia) {
+    path = env.dir.Path() + "/Encyclopedia.kfd";
+    std::filesystem::create_directory(path);
+    ExpectCostsOnlyTheEncyclopedia("Path/File access error: " + path + " is not a regular file");
+}
+
 TEST_F(EncyclopediaTest, AFileTheUserMayNotReadCostsOnlyTheEncyclopediaAsOrdinaryUser) {
     VX_SKIP_UNDER_ROOT();
     path = env.dir.Write("Encyclopedia.kfd", "title\r\n" + EncipheredFile({"Alpha"}));
