@@ -103,7 +103,7 @@ bool Presets::ReadSlotNames() {
     // The rows go into the window together once all are read: the window's close box, in one of
     // the turns, empties its rows, and rows appended after it would stand for the wrong slots.
     std::vector<std::string> rows;
-    bool allRead = true;
+    int firstUnread = 0;
     for (int slot = 1; slot <= kSlotCount; ++slot) {
         screen.SetProgress(0, kSlotCount, slot);
         screen.DoEvents();
@@ -116,11 +116,14 @@ bool Presets::ReadSlotNames() {
             work_.exchange.SendCommandUntil(g.PortIndex, cmd::QuerySlotName(slot), answers, g.ReplyTimeout), slot);
         // A slot that did not answer may hold a program: it must not look free.
         rows.push_back(name ? SlotRow(slot, *name) : UnreadSlotRow(slot));
-        allRead = allRead && name;
+        if (!name && !firstUnread) firstUnread = slot;
     }
     work_.app.Slots.SlotRows = std::move(rows);
     screen.HideStatus(window);
-    return allRead;
+    if (firstUnread)
+        work_.log.LogError("LoadAndRunPrograms", cmd::QuerySlotName(firstUnread),
+                           "Generator " + std::to_string(g.PortIndex + 1));
+    return !firstUnread;
 }
 
 } // namespace vx

@@ -48,7 +48,8 @@ public:
 
     void LoadAndRunPrograms(int mode);
     // Fills the slot list with the 20 slot names that the generator reports, in place of its rows;
-    // a slot whose name did not come gets the row of an unread slot. False when one did not come.
+    // a slot whose name did not come gets the row of an unread slot. False, with an error-log line
+    // naming the first such slot's question, when one did not come.
     bool ReadSlotNames();
 
 private:

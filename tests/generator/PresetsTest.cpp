@@ -229,6 +229,12 @@ TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
         EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
         EXPECT_FALSE(p.rig.env.screen.messages[0].success);
         EXPECT_EQ(p.windowsShown, 1);
+        const auto log = p.rig.Log();
+        EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                                [](const std::string& line) {
+                                    return line.rfind("Error in LoadAndRunPrograms  :n09=?,, Generator 4  ", 0) == 0;
+                                }),
+                  1);
 
         const MemorySlots before = slots;
         slots.List1_DblClick(11); // "12 <not read>" holds S12 on the generator
