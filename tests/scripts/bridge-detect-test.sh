@@ -21,8 +21,8 @@ make_sysfs() { # ROOT DEVICE...
   local root="$1" number=0 kind tty vendor product usb device
   shift
   mkdir -p "$root/class/tty"
-  for spec in "$@"; do
-    IFS=: read -r kind tty vendor product <<<"$spec"
+  for entry in "$@"; do
+    IFS=: read -r kind tty vendor product <<<"$entry"
     if [ "$kind" = platform ]; then
       device="$root/devices/platform/serial8250"
     else
