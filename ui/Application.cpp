@@ -45,7 +45,7 @@ Application::Application(ApplicationOptions options)
     InstallProgramList(*main_, state_, screen_, log_, steps);
     main_->SetDataSteps(std::move(steps));
     InstallProgramEditor(*main_, state_, screen_, log_);
-    MemorySlotWindow* slotWindow = InstallMemorySlots(*main_, state_, screen_, link_);
+    MemorySlotWindow* slotWindow = InstallMemorySlots(*main_, state_, screen_, log_, link_);
     // Owned by the main window, as the other controllers are.
     new PresetsController(*main_, state_, screen_, log_, link_, [slotWindow] { slotWindow->Present(); });
     InstallMaintenance(*main_, state_, screen_, log_, link_);

@@ -3,7 +3,7 @@
 namespace vx {
 
 GeneratorLink::GeneratorLink(GeneratorState& state, Clock& clock, Screen& screen, ErrorLog& log)
-    : log_(log), ports_(LinuxPortList::FromEnvironment()),
+    : ports_(LinuxPortList::FromEnvironment()),
       port_([this](int com) { return ports_.DevicePath(com); }),
       exchange_(port_, clock, log),
       search_(exchange_, ports_, state, screen, log) {}

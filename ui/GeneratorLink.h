@@ -23,10 +23,8 @@ public:
 
     SerialExchange& Exchange() { return exchange_; }
     PortSearch& Search() { return search_; }
-    ErrorLog& Log() { return log_; }
 
 private:
-    ErrorLog& log_;
     LinuxPortList ports_;
     PosixSerialPort port_;
     SerialExchange exchange_;

@@ -126,15 +126,16 @@ void MemorySlotWindow::closeEvent(QCloseEvent* event) {
     QWidget::closeEvent(event);
 }
 
-MemorySlotWindow* InstallMemorySlots(MainWindow& main, AppState& state, QtScreen& screen, GeneratorLink& link) {
+MemorySlotWindow* InstallMemorySlots(MainWindow& main, AppState& state, QtScreen& screen, ErrorLog& log,
+                                     GeneratorLink& link) {
     auto* window = new MemorySlotWindow(state.Slots, state.Generator, screen, main.ui().Command1[1], &main);
     main.AttachMemorySlotWindow(window);
-    QObject::connect(&main, &MainWindow::Command1_Click, window, [&main, &state, &screen, &link](int index) {
+    QObject::connect(&main, &MainWindow::Command1_Click, window, [&main, &state, &screen, &log, &link](int index) {
         if (index == 0) {
             main.LoadDatabases();
             main.FillProgramList();
         } else if (index == 1) {
-            SendMemoryQueue(state.Slots, link.Exchange(), state.Generator, screen, link.Log());
+            SendMemoryQueue(state.Slots, link.Exchange(), state.Generator, screen, log);
         }
     });
     return window;

@@ -55,6 +55,7 @@ private:
 // Makes the memory-slot window, hands it to the main window for the skin, and connects the
 // hidden buttons: Command1(0) reloads the databases and refills the program list, Command1(1)
 // sends the window's send queue.
-MemorySlotWindow* InstallMemorySlots(MainWindow& main, AppState& state, QtScreen& screen, GeneratorLink& link);
+MemorySlotWindow* InstallMemorySlots(MainWindow& main, AppState& state, QtScreen& screen, ErrorLog& log,
+                                     GeneratorLink& link);
 
 } // namespace vx
