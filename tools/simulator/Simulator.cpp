@@ -192,7 +192,9 @@ void Simulator::Serve() {
             bool hit = false;
             {
                 std::lock_guard lock(mutex_);
-                hit = static_cast<int>(commands_.size()) >= options_.faults.hitFrom &&
+                const int number = static_cast<int>(commands_.size());
+                hit = number >= options_.faults.hitFrom &&
+                      (options_.faults.hitUntil < 0 || number < options_.faults.hitUntil) &&
                       line.rfind(options_.faults.hitOnly, 0) == 0;
                 commands_.push_back(line);
                 faults = options_.faults;

@@ -27,6 +27,9 @@ struct Faults {
     // falls silent after a while, or is slow with one reply.
     int hitFrom = 0;
     std::string hitOnly = "";
+    // ... and only before the command of this number (-1: to the end): with hitFrom, one command
+    // alone is slow, silent or broken, and the generator answers the ones after it as usual.
+    int hitUntil = -1;
 };
 
 struct Options {
