@@ -45,6 +45,7 @@ void BM_SendMemoryQueue(benchmark::State& state) {
     vx::GeneratorState generator;
     generator.PortIndex = link.PortIndex();
     generator.GeneratorModel = 2;
+    generator.Identified = true;
     vx::MemorySlots memory = QueuedProgram();
     memory.QueuedForPort = link.PortIndex();
     memory.ClearSlot(2);

@@ -3,19 +3,37 @@
 
 #include <array>
 #include <string>
+#include <string_view>
+
+#include "generator/CommandSet.h"
 
 namespace vx {
+
+// Seconds a generator may take to answer a command that carries a frequency list, or whose reply
+// does: up to 1,000 codes, about 9,000 characters, close to 0.8 s on the wire alone at 115200 baud,
+// and then the generator's own work with them.
+inline constexpr double kListTimeout = 20.0;
 
 struct GeneratorState {
     int PortIndex = -1;               // 0-based COM index (COM n = index + 1); -1 when none found
     double FirmwareVersion = 0;       // as the generator reports it, 0 when unknown
     std::string FirmwareVersionText;  // the version as text, for the test report
     int GeneratorModel = 0;           // integer part of the firmware version; 0 until one is read
+    bool Identified = false;          // the last search found an acceptable generator on PortIndex;
+                                      // PortIndex and GeneratorModel may outlive a search that failed
     std::array<float, 3> MinFirmwareVersion{0.0f, 1.21f, 2.0f}; // by model
     std::string ReplyTerminator = "\r\n";
     float ReplyTimeout = 0.4f;        // seconds; 1.0 for a CH343 bridge
+    double ListTimeout = kListTimeout; // seconds, for the frequency list (ReplyWait)
     double MaxFrequency = 2000000.0;  // Hz
     bool OperationRunning = false;    // an operation talks to the generator (GeneratorOperation.h)
 };
+
+// How long a command waits for its reply, twice: the list's wait for a frequency list and for the
+// reading of a stored program, which carries one back; the bridge's reply wait for the others.
+inline double ReplyWait(const GeneratorState& state, std::string_view command) {
+    const auto is = [command](std::string_view head) { return command.substr(0, head.size()) == head; };
+    return is(cmd::kFrequencyList) || is(cmd::kMemoryState) ? state.ListTimeout : state.ReplyTimeout;
+}
 
 } // namespace vx

@@ -82,8 +82,14 @@ bool GeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, i
 HandshakeOutcome RunGeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, int portIndex) {
     if (state.GeneratorModel != 1) return HandshakeOutcome::Accepted;
     const std::string challenge = MakeHandshakeChallenge();
-    const std::string received =
-        exchange.SendCommand(portIndex, cmd::Challenge(challenge), state.ReplyTerminator, kHandshakeTimeout);
+    // The proof comes with the challenge's head or without one; a line with another head is a late
+    // reply to an earlier command. Once the proof has come, the generator has answered everything
+    // before it, so the confirmation's reply is its own.
+    const auto proofForm = [](std::string_view line) {
+        return line.empty() || line[0] != ':' || line.substr(0, cmd::kChallenge.size()) == cmd::kChallenge;
+    };
+    const std::string received = exchange.SendCommandFor(portIndex, cmd::Challenge(challenge), state.ReplyTerminator,
+                                                         proofForm, kHandshakeTimeout);
     if (!Answered(received)) return HandshakeOutcome::Unanswered;
     const auto reply = ParseHandshakeReply(received);
     if (!reply || reply->proof != HandshakeExpected(challenge, reply->nonce)) return HandshakeOutcome::Refused;

@@ -75,10 +75,17 @@ const std::vector<std::string>& SecondTestScript() {
 
 std::string VoltageText(double volts) { return RegionalNumberText(volts, 15) + "v"; }
 
-std::optional<std::string> Maintenance::Ask(const char* tag, const std::string& command) {
-    std::string reply = exchange_.SendCommand(state_.PortIndex, command, state_.ReplyTerminator, state_.ReplyTimeout);
+std::string Maintenance::Send(int port, const std::string& command, std::string_view replyHead) {
+    const double wait = ReplyWait(state_, command);
+    const std::string& terminator = state_.ReplyTerminator;
+    if (replyHead.empty()) return exchange_.SendCommand(port, command, terminator, wait);
+    return exchange_.SendCommandFor(port, command, terminator, LineStartingWith(std::string(replyHead)), wait);
+}
+
+std::optional<std::string> Maintenance::Ask(const char* tag, const std::string& command, std::string_view replyHead) {
+    std::string reply = Send(state_.PortIndex, command, replyHead);
     if (Answered(reply)) return reply;
-    log_.LogError(tag, command, "Generator " + std::to_string(state_.PortIndex + 1));
+    log_.LogError(tag, command, GeneratorText(state_.PortIndex));
     return std::nullopt;
 }
 
@@ -95,8 +102,8 @@ void Maintenance::mnuSaveVorentixMemory_Click() {
     AtomicFile file(path);
     if (!file.Good()) return notSaved(file.Error());
     for (int slot = 1; slot <= kSlotCount; ++slot) {
-        const auto name = Ask(kSaveTag, cmd::DumpSlotName(slot));
-        const auto memory = name ? Ask(kSaveTag, cmd::QueryMemoryState()) : std::nullopt;
+        const auto name = Ask(kSaveTag, cmd::DumpSlotName(slot), cmd::SlotNameReply(slot, ""));
+        const auto memory = name ? Ask(kSaveTag, cmd::QueryMemoryState(), cmd::kMemoryState) : std::nullopt;
         // A dump with gaps would pass for the generator's memory: the earlier dump stays instead.
         if (!memory || !Ask(kSaveTag, cmd::StoreInSlot(slot))) return screen_.ShowMessage("", kStoppedSaving, false);
         file.Write(*name + "\r\n" + *memory + "\r\n");
@@ -171,9 +178,10 @@ std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultS
     // One progress step per exchange and for the wait: 1 to 19.
     int progress = 0;
     const auto step = [&] { screen_.SetProgress(0, kSteps, ++progress); };
-    const auto send = [&](const std::string& command) {
+    // replyHead: the head of a reading's reply, the only line that answers it.
+    const auto send = [&](const std::string& command, std::string_view replyHead = {}) {
         step();
-        std::string reply = exchange_.SendCommand(port, command, state_.ReplyTerminator, state_.ReplyTimeout);
+        std::string reply = Send(port, command, replyHead);
         if (!Answered(reply)) throw NoReply(command);
         return reply;
     };
@@ -184,12 +192,12 @@ std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultS
     faultStep = 7;
     step();
     exchange_.BusyWait(kTestWait);
-    const double battery = std::floor(LeadingNumber(cmd::ReadingText(send(cmd::ReadBattery()), cmd::kBattery))) / 1000;
+    const double battery = std::floor(LeadingNumber(cmd::ReadingText(send(cmd::ReadBattery(), cmd::kBattery), cmd::kBattery))) / 1000;
     report.BatteryVoltage = VoltageText(battery);
     report.MarkShown[battery < kLowestBattery ? BatteryFail : BatteryPass] = true;
 
     faultStep = 8;
-    const std::string output = cmd::ReadingText(send(cmd::ReadOutputVoltage()), cmd::kOutputReading);
+    const std::string output = cmd::ReadingText(send(cmd::ReadOutputVoltage(), cmd::kOutputReading), cmd::kOutputReading);
     faultStep = 9;
     const double twice = 2 * LeadingNumber(output);
     // A reading near the top of the double range doubles past it: that is an overflow, not a pass.

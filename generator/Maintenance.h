@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "generator/GeneratorState.h"
@@ -66,9 +67,13 @@ public:
     std::optional<TestReportResult> mnuTestReport_Click();
 
 private:
-    // Through the exchange on PortIndex; the reply, or nullopt, logged under tag with the command
-    // and the generator's COM number, when no reply line came.
-    std::optional<std::string> Ask(const char* tag, const std::string& command);
+    // The command with its wait (ReplyWait); with a reply head, only a line that begins with it
+    // answers, and lines before it (late replies to earlier commands) are read past. The reply, or
+    // "" when none came.
+    std::string Send(int port, const std::string& command, std::string_view replyHead);
+    // Through Send on PortIndex; the reply, or nullopt, logged under tag with the command and the
+    // generator's COM number, when no reply line came.
+    std::optional<std::string> Ask(const char* tag, const std::string& command, std::string_view replyHead = {});
     std::optional<TestReportResult> RunTestReport(int port, int& faultStep);
 
     std::function<bool()> connect_;

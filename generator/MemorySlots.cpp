@@ -15,16 +15,13 @@ constexpr const char* kSaving = "Saving Program ...";
 constexpr const char* kLoaded = "Programs successfully loaded";
 constexpr const char* kTag = "Command1_Click";
 
-std::string GeneratorText(int portIndex) {
-    return portIndex < 0 ? "no Generator" : "Generator " + std::to_string(portIndex + 1);
-}
-
-// The generator the queue was built for is the one connected now: a model 2, open on that port.
-// Another generator found since (another port, a model 1) would take the program's commands in a
-// form that is not its own.
+// The generator the queue was built for is the one connected now: the last search identified a
+// model 2, open on that port. Another generator found since (another port, a model 1), or one that
+// a search could not identify (its port and model are then those of an earlier reading), would take
+// the program's commands in a form that may not be its own.
 bool ConnectedAsQueued(const MemorySlots& slots, const GeneratorState& state, const SerialPort& port) {
-    return slots.QueuedForPort >= 0 && state.PortIndex == slots.QueuedForPort && state.GeneratorModel == 2 &&
-           port.IsOpen();
+    return slots.QueuedForPort >= 0 && state.Identified && state.PortIndex == slots.QueuedForPort &&
+           state.GeneratorModel == 2 && port.IsOpen();
 }
 
 } // namespace
@@ -165,7 +162,7 @@ void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, Generat
         const std::string command = sending.CommandFor(row);
         // The reply's text tells nothing the operator could act on; its absence does: the commands
         // after it would build on a state the generator may not have.
-        if (!Answered(exchange.SendCommand(state.PortIndex, command, state.ReplyTerminator, state.ReplyTimeout))) {
+        if (!Answered(exchange.SendCommand(state.PortIndex, command, state.ReplyTerminator, ReplyWait(state, command)))) {
             screen.HideStatus(StatusWindow::SplashProgress);
             log.LogError(kTag, command, GeneratorText(state.PortIndex));
             screen.ShowMessage("", StoreFailedMessage(!sending.ClearQueue.empty()), false);

@@ -90,8 +90,9 @@ private:
 // The hidden button Command1(1): sends every non-empty row of the send queue with progress in
 // SplashProgress, then shows "Programs successfully loaded". The replies' text is not looked at,
 // but a command without its reply line stops the send, with an error-log line and a message that
-// the program may not be stored. A queue goes only to the model 2 on the port it was built for:
-// with none connected there, nothing is sent and the operator is told to load the program again.
+// the program may not be stored. A queue goes only to the model 2 on the port it was built for,
+// while the last search's identification of it stands: otherwise nothing is sent and the operator
+// is told to load the program again. The frequency list waits as long as a model 1's (ReplyWait).
 // Does nothing while another operation talks to the generator.
 void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, GeneratorState& state, Screen& screen,
                      ErrorLog& log);

@@ -1,7 +1,11 @@
 #include "generator/PortSearch.h"
 
+#include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <locale>
 
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
@@ -23,6 +27,15 @@ constexpr const char* kNotFound = "Vorentix not found.\r\nPlease check your USB 
 constexpr const char* kNotDetected =
     "Vorentix firmware not detected. Please try again.\r\n"
     "If you continue having problems, please update your firmware using the top menu and try again.";
+std::string NotSupported(int model, double version) {
+    std::array<char, 64> text{};
+    const auto end = std::to_chars(text.data(), text.data() + text.size(), version, std::chars_format::fixed, 2).ptr;
+    std::string firmware(text.data(), end);
+    std::replace(firmware.begin(), firmware.end(), '.',
+                 std::use_facet<std::numpunct<char>>(std::locale()).decimal_point());
+    return "Vorentix model " + std::to_string(model) + " (firmware " + firmware +
+           ") is not supported by this program.";
+}
 constexpr const char* kOutOfDate =
     "Your firmware is out of date.\r\nSome software functions may not work correctly.\r\n"
     "Please update the firmware from the top menu.";
@@ -42,17 +55,21 @@ bool PortSearch::ConnectGenerator() {
         screen_.ShowMessage("", refused_.empty() ? kNotFound : ReportBridgeAccess(refused_).text, false);
         return false;
     }
-    // A model above 2 speaks a command set this application does not know: treated as a firmware
-    // it cannot recognise rather than driven blindly.
+    // A model above 2 speaks a command set this application does not know: it is not driven blindly.
     const int model = state_.GeneratorModel;
-    if (model <= 0 || model >= static_cast<int>(state_.MinFirmwareVersion.size())) {
+    if (model <= 0) {
         screen_.ShowMessage("", kNotDetected, false);
+        return false;
+    }
+    if (model >= static_cast<int>(state_.MinFirmwareVersion.size())) {
+        screen_.ShowMessage("", NotSupported(model, state_.FirmwareVersion), false);
         return false;
     }
     if (static_cast<float>(state_.FirmwareVersion) < state_.MinFirmwareVersion[static_cast<std::size_t>(model)]) {
         screen_.ShowMessage("", kOutOfDate, false);
         return false;
     }
+    state_.Identified = true;
     return true;
 }
 
@@ -68,6 +85,7 @@ int PortSearch::FindGeneratorPort() {
     refused_.clear();
     int result = -1;
     state_.PortIndex = -1;
+    state_.Identified = false;
     std::string description;
     for (int p = 0; p <= SerialExchange::kHighestPortIndex; ++p) {
         screen_.DoEvents();
@@ -122,8 +140,10 @@ bool PortSearch::InitiateVorentix(int portIndex) {
 }
 
 void PortSearch::ReadFirmwareVersion(int portIndex) {
-    const std::string reply =
-        exchange_.SendCommand(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator, kFirmwareTimeout);
+    // Only a reading of the firmware answers: a late reply to a command of an earlier operation,
+    // taken for it, would give version 0.
+    const std::string reply = exchange_.SendCommandFor(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator,
+                                                       LineStartingWith(std::string(cmd::kFirmware)), kFirmwareTimeout);
     const double value = LeadingNumber(cmd::ReadingText(reply, cmd::kFirmware)) / 100;
     // A version that no single-precision number can hold, or whose model no model number can hold,
     // is a broken reply. A version of 0 or below names no model, however large.

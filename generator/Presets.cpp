@@ -21,14 +21,10 @@ std::string_view RunningMessage(int mode) {
 std::optional<std::string> SlotNameFromReply(std::string_view received, int slot) {
     constexpr std::string_view kLineEnd = "\r\n";
     const std::string head = cmd::SlotNameReply(slot, "");
-    for (std::size_t start = 0, end; (end = received.find(kLineEnd, start)) != std::string_view::npos;
-         start = end + kLineEnd.size()) {
-        const std::string_view line = received.substr(start, end - start);
-        if (line.substr(0, head.size()) != head) continue;
-        const std::string_view name = line.substr(head.size());
-        return std::string(name == "-" ? "" : name);
-    }
-    return std::nullopt;
+    const auto line = ReplyLine(received, kLineEnd, LineStartingWith(head));
+    if (!line) return std::nullopt;
+    const std::string name = line->substr(head.size(), line->size() - head.size() - kLineEnd.size());
+    return name == "-" ? "" : name;
 }
 
 std::string NotAnsweringMessage() {
@@ -109,11 +105,10 @@ bool Presets::ReadSlotNames() {
         screen.DoEvents();
         // A slow generator's reply to the question before may arrive first: the wait reads past it
         // for this slot's own, as taking it would name this slot after the one before.
-        const auto answers = [slot](const std::string& received) {
-            return SlotNameFromReply(received, slot).has_value();
-        };
         const auto name = SlotNameFromReply(
-            work_.exchange.SendCommandUntil(g.PortIndex, cmd::QuerySlotName(slot), answers, g.ReplyTimeout), slot);
+            work_.exchange.SendCommandFor(g.PortIndex, cmd::QuerySlotName(slot), g.ReplyTerminator,
+                                          LineStartingWith(cmd::SlotNameReply(slot, "")), g.ReplyTimeout),
+            slot);
         // A slot that did not answer may hold a program: it must not look free.
         rows.push_back(name ? SlotRow(slot, *name) : UnreadSlotRow(slot));
         if (!name && !firstUnread) firstUnread = slot;
@@ -121,8 +116,7 @@ bool Presets::ReadSlotNames() {
     work_.app.Slots.SlotRows = std::move(rows);
     screen.HideStatus(window);
     if (firstUnread)
-        work_.log.LogError("LoadAndRunPrograms", cmd::QuerySlotName(firstUnread),
-                           "Generator " + std::to_string(g.PortIndex + 1));
+        work_.log.LogError("LoadAndRunPrograms", cmd::QuerySlotName(firstUnread), GeneratorText(g.PortIndex));
     return !firstUnread;
 }
 

@@ -9,10 +9,30 @@ std::string SerialExchange::SendCommand(int portIndex, const std::string& comman
     return WriteToPort(portIndex, command + "\r\n", expected, timeout);
 }
 
-std::string SerialExchange::SendCommandUntil(int portIndex, const std::string& command,
-                                             const std::function<bool(const std::string&)>& complete,
-                                             double timeout) {
-    return Exchange(portIndex, command + "\r\n", complete, timeout);
+std::string GeneratorText(int portIndex) {
+    return portIndex < 0 ? "no Generator" : "Generator " + std::to_string(portIndex + 1);
+}
+
+ReplyForm LineStartingWith(std::string head) {
+    return [head = std::move(head)](std::string_view line) { return line.substr(0, head.size()) == head; };
+}
+
+std::optional<std::string> ReplyLine(std::string_view received, std::string_view terminator, const ReplyForm& form) {
+    if (terminator.empty()) return std::nullopt;
+    for (std::size_t start = 0, end; (end = received.find(terminator, start)) != std::string_view::npos;
+         start = end + terminator.size()) {
+        if (form(received.substr(start, end - start)))
+            return std::string(received.substr(start, end + terminator.size() - start));
+    }
+    return std::nullopt;
+}
+
+std::string SerialExchange::SendCommandFor(int portIndex, const std::string& command, const std::string& terminator,
+                                           const ReplyForm& form, double timeout) {
+    const std::string received = Exchange(
+        portIndex, command + "\r\n",
+        [&](const std::string& buffer) { return ReplyLine(buffer, terminator, form).has_value(); }, timeout);
+    return ReplyLine(received, terminator, form).value_or("");
 }
 
 std::string SerialExchange::WriteToPort(int portIndex, const std::string& text, const std::string& expected,
@@ -50,7 +70,7 @@ std::string SerialExchange::Exchange(int portIndex, const std::string& text,
         return "";
     } catch (const RunTimeError&) {
         const std::string command = text.substr(0, text.size() < 2 ? 0 : text.size() - 2);
-        log_.LogError("WriteToPort", command, "Generator " + std::to_string(portIndex + 1));
+        log_.LogError("WriteToPort", command, GeneratorText(portIndex));
         return "";
     }
 }

@@ -4,7 +4,9 @@
 // until it contains the expected text or the time-out has run out twice; nothing is sent again.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "generator/SerialPort.h"
 #include "shell/Clock.h"
@@ -18,6 +20,17 @@ namespace vx {
 // caller does not look at the reply's text.
 inline bool Answered(const std::string& reply) { return !reply.empty(); }
 
+// The error log's name of the generator on a port: "Generator N" for COM N, "no Generator" for none.
+std::string GeneratorText(int portIndex);
+
+// Which received line is the reply to a command, told by its form (without its line ending).
+using ReplyForm = std::function<bool(std::string_view line)>;
+// The form of a reply that begins with the head of its command (a reading, a slot name).
+ReplyForm LineStartingWith(std::string head);
+// The first whole line of received (ended by terminator) that has the form, with its ending;
+// nullopt when none has come yet.
+std::optional<std::string> ReplyLine(std::string_view received, std::string_view terminator, const ReplyForm& form);
+
 class SerialExchange {
 public:
     static constexpr std::size_t kPieceSize = 6000;
@@ -29,11 +42,11 @@ public:
     // The command with CR LF appended; the reply, or "" when none came in time.
     std::string SendCommand(int portIndex, const std::string& command, const std::string& expected,
                             double timeout);
-    // As SendCommand, but the reply is whole only once complete() accepts what has arrived: a reply
-    // that names what it answers is so told from a late one to an earlier command, which is read
-    // past instead of ending the wait.
-    std::string SendCommandUntil(int portIndex, const std::string& command,
-                                 const std::function<bool(const std::string&)>& complete, double timeout);
+    // As SendCommand, for a command whose reply is read: only a whole line of the reply's form
+    // answers it, and the lines before it, late replies to earlier commands, are read past instead
+    // of being taken for this one's. The reply line with its terminator, or "".
+    std::string SendCommandFor(int portIndex, const std::string& command, const std::string& terminator,
+                               const ReplyForm& form, double timeout);
     // text carries its line ending. The port index only has to lie in 0..126: the text goes to
     // the open port. A failure of the port logs "WriteToPort" and gives "".
     std::string WriteToPort(int portIndex, const std::string& text, const std::string& expected,

@@ -17,7 +17,6 @@ namespace vx {
 namespace {
 
 constexpr double kHighPowerLow = 20000.0;  // Hz: high power on a model 1 raises lower frequencies
-constexpr double kListTimeout = 20.0;      // seconds for the frequency list to be taken
 constexpr std::int32_t kMinimumPlayOnce = 60; // seconds a play-once program runs at least
 constexpr std::int64_t kOverflow = 6;
 
@@ -41,22 +40,23 @@ std::int32_t ToLong(double value) {
 }
 
 bool SendToModel1(const GeneratorWork& work, int port, const CodedProgram& program) {
-    const double t = work.generator.ReplyTimeout;
-    const std::pair<std::string, double> steps[kModel1Steps] = {
-        {cmd::Output(false), t},
-        {cmd::DcMode(program.DcMode), t},
-        {cmd::FieldCount(program.FieldCount), t},
-        {cmd::FieldRange(program.FieldCount), t},
-        {cmd::FrequencyList(TrimTrailingCommas(program.Codes)), kListTimeout},
-        {cmd::Dwell(program.Dwell), t},
-        {cmd::Output(true), t},
+    // Each command beside what the operator is told when its reply lacks the line end; "": "Error
+    // writing " followed by what arrived.
+    const std::pair<std::string, std::string_view> steps[kModel1Steps] = {
+        {cmd::Output(false), "Error turning Vorentix off"},
+        {cmd::DcMode(program.DcMode), "DC mode error"},
+        {cmd::FieldCount(program.FieldCount), "Frequency count command error"},
+        {cmd::FieldRange(program.FieldCount), ""},
+        {cmd::FrequencyList(TrimTrailingCommas(program.Codes)), ""},
+        {cmd::Dwell(program.Dwell), ""},
+        {cmd::Output(true), ""},
     };
     const std::string& terminator = work.generator.ReplyTerminator;
-    for (int step = 0; step < kModel1Steps; ++step) {
-        const auto& [command, timeout] = steps[step];
-        const std::string reply = work.exchange.SendCommand(port, command, terminator, timeout);
+    for (const auto& [command, failure] : steps) {
+        const std::string reply =
+            work.exchange.SendCommand(port, command, terminator, ReplyWait(work.generator, command));
         if (reply.find(terminator) == std::string::npos) {
-            work.screen.ShowMessage("", Model1StepFailure(step, reply), false);
+            work.screen.ShowMessage("", failure.empty() ? "Error writing " + reply : std::string(failure), false);
             return false;
         }
     }
@@ -64,15 +64,6 @@ bool SendToModel1(const GeneratorWork& work, int port, const CodedProgram& progr
 }
 
 } // namespace
-
-std::string Model1StepFailure(int step, std::string_view reply) {
-    switch (step) {
-    case 0: return "Error turning Vorentix off";
-    case 1: return "DC mode error";
-    case 2: return "Frequency count command error";
-    default: return "Error writing " + std::string(reply);
-    }
-}
 
 CodedProgram BuiltInProgram(int mode) {
     CodedProgram program;

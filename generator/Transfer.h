@@ -61,13 +61,9 @@ std::int32_t DwellTime(std::string_view durationText, std::int32_t fieldCount, b
 void QueueForModel2(const CodedProgram& program, int mode, int port, MemorySlots& slots);
 
 // A model 1 takes a program in seven write commands: output off, DC mode, field count, field
-// range, frequency list, dwell, output on.
+// range, frequency list, dwell, output on. When a reply lacks the line end, the operator is told:
+// the first three name their command; the others say "Error writing " followed by what arrived.
 inline constexpr int kModel1Steps = 7;
-
-// What the operator is told when a model 1's reply to the command at that place (0 to 6) lacks
-// the line end: the first three name their command; the others say "Error writing " followed by
-// what arrived.
-std::string Model1StepFailure(int step, std::string_view reply);
 
 // Builds the program of the preset mode and sends it to a model 1 or queues it for a model 2.
 // True when sent or queued. Shows its own messages; a run-time error ends it with False quietly.

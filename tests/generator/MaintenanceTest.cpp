@@ -215,7 +215,9 @@ public:
         const std::string line = text.substr(0, text.find('\r'));
         sent.push_back(line);
         const auto found = replies_.find(line);
-        pending_ += (found == replies_.end() ? ":ok" : found->second) + "\r\n";
+        // Unlisted: a reading reads 0, a write is acknowledged.
+        const std::string fallback = line.rfind(":r", 0) == 0 ? cmd::Reading(line.substr(0, 5), "0") : ":ok";
+        pending_ += (found == replies_.end() ? fallback : found->second) + "\r\n";
     }
     std::string Read() override { return std::exchange(pending_, ""); }
     std::size_t InputCount() override { return pending_.size(); }
@@ -255,7 +257,7 @@ struct TableBench {
 
 // Readings that carry no number are answers all the same: they read 0, with the crosses.
 TEST(TestReport, ReadingsWithoutANumberReadZeroVolts) {
-    TableBench bench({{":r52=0,", ":r52=,"}, {":r51=0,", "busy"}}, 2);
+    TableBench bench({{":r52=0,", ":r52=,"}, {":r51=0,", ":r51=busy,"}}, 2);
     const auto report = bench.Make().mnuTestReport_Click();
     ASSERT_TRUE(report.has_value());
     EXPECT_EQ(report->BatteryVoltage, "0v");
@@ -393,7 +395,7 @@ TEST(Erase, NoSendsNothingAndYesClearsEverySlot) {
 // ---- A generator that stops answering part way through ----
 
 enum class Operation { Erase, Save, Report };
-enum class Cut { SilentFrom, HangUpAfter };
+enum class Cut { SilentFrom, HangUpAfter, LateAt };
 
 constexpr const char* kEarlierDump = ":n01=Flu\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
 constexpr const char* kTryAgain = "Please check your USB connection and try again.";
@@ -453,33 +455,62 @@ struct Outcome {
     bool statusShown = false;
     std::string dump;
     bool newDumpLeft = false;
+    bool nextSucceeded = false; // the same operation again, once the generator answers as usual
 };
 
-Outcome RunCut(Operation operation, int model, Cut cut, std::size_t at) {
+// The waits of the sweep, set once the connection is made.
+constexpr float kShortReply = 0.05f;
+constexpr double kShortList = 0.1;
+
+// Late: the reply to the command alone comes after both of its waits (the handshake keeps its own
+// 0.4 s), early in the next operation's firmware reading.
+double LateBy(const std::string& command) {
+    const auto is = [&](const char* head) { return command.rfind(head, 0) == 0; };
+    const double wait = is(":r80=") || is(":w81=") ? 0.4 : is(":w12=") || is(":r07=") ? kShortList : kShortReply;
+    return 2 * wait + 0.3;
+}
+
+// Runs the operation; true when it reported a success (a happy message or a report).
+bool RunOperation(Bench& bench, Operation operation) {
+    const auto& messages = bench.rig.env.screen.messages;
+    const std::size_t before = messages.size();
+    bench.rig.env.screen.answers.push_back("Yes");
+    Maintenance maintenance = bench.Make();
+    bool success = false;
+    switch (operation) {
+    case Operation::Erase: maintenance.mnuEraseVorentix_Click(); break;
+    case Operation::Save: maintenance.mnuSaveVorentixMemory_Click(); break;
+    case Operation::Report: success = maintenance.mnuTestReport_Click().has_value(); break;
+    }
+    for (std::size_t i = before; i < messages.size(); ++i) {
+        if (!messages[i].success) return false;
+        success = true;
+    }
+    return success;
+}
+
+Outcome RunCut(Operation operation, int model, Cut cut, std::size_t at, const std::string& command) {
     Bench bench({{2, Readings(model, 4000, 3000)}});
     bench.rig.env.dir.Write("Data/Vorentix2Memory.txt", kEarlierDump);
     std::size_t connect = 0;
     bench.afterConnect = [&] {
         connect = bench.rig.Sim(0).Commands().size();
-        sim::Faults faults;
-        if (cut == Cut::SilentFrom) {
-            faults.silent = true;
-            faults.hitFrom = static_cast<int>(connect + at);
-        } else {
-            faults.disconnectAfter = static_cast<int>(connect + at);
+        const int n = static_cast<int>(connect + at);
+        switch (cut) {
+        case Cut::SilentFrom: bench.rig.Sim(0).SetFaults({.silent = true, .hitFrom = n}); break;
+        case Cut::HangUpAfter: bench.rig.Sim(0).SetFaults({.disconnectAfter = n}); break;
+        case Cut::LateAt:
+            bench.rig.Sim(0).SetFaults({.delay = LateBy(command), .hitFrom = n, .hitUntil = n + 1});
+            // A field count whose list never went out waits for it when the next operation sends its own.
+            if ((command.rfind(":w10=", 0) == 0 && command != ":w10=0,") || command.rfind(":w11=", 0) == 0)
+                bench.rig.Sim(0).ExpectViolations(1);
         }
-        bench.rig.Sim(0).SetFaults(faults);
-        bench.rig.state.ReplyTimeout = 0.05f;
+        bench.rig.state.ReplyTimeout = kShortReply;
+        bench.rig.state.ListTimeout = kShortList;
     };
-    bench.rig.env.screen.answers.push_back("Yes");
 
     Outcome outcome;
-    Maintenance maintenance = bench.Make();
-    switch (operation) {
-    case Operation::Erase: maintenance.mnuEraseVorentix_Click(); break;
-    case Operation::Save: maintenance.mnuSaveVorentixMemory_Click(); break;
-    case Operation::Report: outcome.success = maintenance.mnuTestReport_Click().has_value(); break;
-    }
+    outcome.success = RunOperation(bench, operation);
     const auto& screen = bench.rig.env.screen;
     outcome.messages = screen.messages;
     for (const auto& message : screen.messages) outcome.success = outcome.success || message.success;
@@ -489,6 +520,11 @@ Outcome RunCut(Operation operation, int model, Cut cut, std::size_t at) {
     outcome.statusShown = status != screen.shown.end() && status->second;
     outcome.dump = bench.rig.env.dir.Read("Data/Vorentix2Memory.txt");
     outcome.newDumpLeft = std::filesystem::exists(JoinPath(bench.rig.env.folders.DataDir, "Vorentix2Memory.txt.new"));
+    if (cut == Cut::LateAt) {
+        bench.afterConnect = {};
+        bench.rig.Sim(0).SetFaults({});
+        outcome.nextSucceeded = RunOperation(bench, operation);
+    }
     return outcome;
 }
 
@@ -510,9 +546,9 @@ TEST_P(StoppedAnswering, AtEveryCommand) {
     Rows heads;
     for (const Step& step : steps) heads.push_back(step.command);
 
-    std::size_t successes = 0;
+    std::size_t successes = 0, nextSucceeded = 0;
     for (std::size_t at = 0; at <= steps.size(); ++at) {
-        const Outcome o = RunCut(c.operation, c.model, c.cut, at);
+        const Outcome o = RunCut(c.operation, c.model, c.cut, at, at < steps.size() ? steps[at].command : "");
         const std::string where = std::string(c.name) + ", stops at command " + std::to_string(at);
         if (at == steps.size()) {
             // Answers everything: today's commands and messages.
@@ -527,6 +563,11 @@ TEST_P(StoppedAnswering, AtEveryCommand) {
         }
         successes += o.success ? 1 : 0;
         EXPECT_FALSE(o.success) << where;
+        if (c.cut == Cut::LateAt) {
+            // The late reply is not taken for the answer to any command of the next operation.
+            nextSucceeded += o.nextSucceeded ? 1 : 0;
+            EXPECT_TRUE(o.nextSucceeded) << where;
+        }
         EXPECT_EQ(o.sent, Rows(heads.begin(), heads.begin() + static_cast<long>(at) + 1)) << where;
         EXPECT_FALSE(o.statusShown) << where;
         // One sad message that ends with what to do.
@@ -558,7 +599,35 @@ TEST_P(StoppedAnswering, AtEveryCommand) {
         }
     }
     std::cout << "[ figures  ] " << c.name << ": " << steps.size() << " points, " << successes
-              << " showed success\n";
+              << " showed success";
+    if (c.cut == Cut::LateAt) std::cout << ", the next operation succeeded at " << nextSucceeded;
+    std::cout << "\n";
+}
+
+// A generator slow with the commands that carry a frequency list, within their long wait, is not
+// one that stopped answering: the operation ends as with a generator that answers at once.
+TEST(SlowListCommands, AreWaitedForAsLongAsTheFrequencyListOfATransfer) {
+    const struct {
+        const char* label;
+        Operation operation;
+        int model;
+        const char* slow;
+    } cases[] = {
+        {"the test report's frequency lists, model 1", Operation::Report, 1, ":w12="},
+        {"the test report's frequency lists, model 2", Operation::Report, 2, ":w12="},
+        {"the memory save's program readings", Operation::Save, 2, ":r07="},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        Bench bench({{2, Readings(c.model, 4000, 3000)}});
+        bench.afterConnect = [&] {
+            bench.rig.Sim(0).SetFaults({.delay = 3 * kShortReply, .hitOnly = c.slow});
+            bench.rig.state.ReplyTimeout = kShortReply;
+            bench.rig.state.ListTimeout = 4 * kShortReply;
+        };
+        EXPECT_TRUE(RunOperation(bench, c.operation));
+        EXPECT_TRUE(bench.rig.Log().empty());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -570,7 +639,11 @@ INSTANTIATE_TEST_SUITE_P(
                       CutCase{"ReportModel1Silent", Operation::Report, 1, Cut::SilentFrom},
                       CutCase{"ReportModel1HangUp", Operation::Report, 1, Cut::HangUpAfter},
                       CutCase{"ReportModel2Silent", Operation::Report, 2, Cut::SilentFrom},
-                      CutCase{"ReportModel2HangUp", Operation::Report, 2, Cut::HangUpAfter}),
+                      CutCase{"ReportModel2HangUp", Operation::Report, 2, Cut::HangUpAfter},
+                      CutCase{"EraseLate", Operation::Erase, 2, Cut::LateAt},
+                      CutCase{"SaveLate", Operation::Save, 2, Cut::LateAt},
+                      CutCase{"ReportModel1Late", Operation::Report, 1, Cut::LateAt},
+                      CutCase{"ReportModel2Late", Operation::Report, 2, Cut::LateAt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,6 +32,7 @@ void Connect(Rig& rig, int com, MemorySlots& slots) {
     ASSERT_TRUE(rig.Open(com));
     rig.state.PortIndex = com - 1;
     rig.state.GeneratorModel = 2;
+    rig.state.Identified = true;
     slots.QueuedForPort = com - 1;
 }
 
@@ -360,6 +361,7 @@ TEST(MemorySlotsOnGenerator, TheQueueGoesOnlyToTheGeneratorItWasBuiltFor) {
         int com;     // the generator's port now, 0 for none found
         int model;
         const char* second; // of the log line
+        bool identified = true; // by the last search
     } cases[] = {
         {"no generator found since", 0, 0, 2, "no Generator"},
         {"its port closed since", 0, 1, 2, "Generator 1"},
@@ -367,6 +369,7 @@ TEST(MemorySlotsOnGenerator, TheQueueGoesOnlyToTheGeneratorItWasBuiltFor) {
         {"a model 2 found on another port", 3, 3, 2, "Generator 3"},
         {"a model 1 on its port", 1, 1, 1, "Generator 1"},
         {"the same model 2 found again", 1, 1, 2, nullptr},
+        {"its port and model kept by a search that identified nothing", 1, 1, 2, "Generator 1", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -379,6 +382,7 @@ TEST(MemorySlotsOnGenerator, TheQueueGoesOnlyToTheGeneratorItWasBuiltFor) {
         }
         rig.state.PortIndex = c.com - 1;
         rig.state.GeneratorModel = c.model;
+        rig.state.Identified = c.identified;
         slots.NewName = "Flu";
         ASSERT_TRUE(slots.PrepareSend(rig.state));
 

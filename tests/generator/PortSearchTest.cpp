@@ -99,6 +99,7 @@ TEST_P(Firmware, DecidesWhetherTheGeneratorIsAccepted) {
     EXPECT_EQ(rig.state.GeneratorModel, c.model);
     EXPECT_EQ(rig.state.ReplyTimeout, c.replyTimeout);
     EXPECT_EQ(rig.Sim(0).Commands().size(), c.commands);
+    EXPECT_EQ(rig.state.Identified, c.connected);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -110,7 +111,10 @@ INSTANTIATE_TEST_SUITE_P(
         FirmwareCase{"Model2OnCh343", 2, "200", sim::Bridge::Ch343, true, "", 2.0f, "2", 2, 1.0f, 1},
         FirmwareCase{"Model2Newer", 2, "215", sim::Bridge::Cp210x, true, "", 2.15f, "2.15", 2, 0.4f, 1},
         // A model this application has no command set for is not driven.
-        FirmwareCase{"Model3", 2, "300", sim::Bridge::Cp210x, false, kNotDetected, 3.0f, "3", 3, 0.4f, 1},
+        FirmwareCase{"Model3", 2, "300", sim::Bridge::Cp210x, false,
+                     "Vorentix model 3 (firmware 3.00) is not supported by this program.", 3.0f, "3", 3, 0.4f, 1},
+        FirmwareCase{"Model9", 2, "912", sim::Bridge::Ch343, false,
+                     "Vorentix model 9 (firmware 9.12) is not supported by this program.", 9.12f, "9.12", 9, 1.0f, 1},
         FirmwareCase{"Unreadable", 2, "x", sim::Bridge::Cp210x, false, kNotDetected, 0.0f, "0", 0, 0.4f, 1},
         // Below 0 no model is named, however far below: not an error, the model stays unknown.
         FirmwareCase{"FarBelowZero", 2, "-1e12", sim::Bridge::Cp210x, false, kNotDetected, -1e10f, "-1E+10", 0,

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "Rig.h"
 #include "generator/CommandSet.h"
@@ -11,6 +13,8 @@
 
 namespace vx::test {
 namespace {
+
+using Rows = std::vector<std::string>;
 
 constexpr int kCom = 4;
 const char* const kCaptions[] = {"Blood Purifier\r\n120 Minutes", "Zapper\r\n63 Minutes", "High Power\r\nCable",
@@ -366,21 +370,36 @@ struct StoreRun {
     bool logged = false;               // an error-log line of the store
 };
 
-// Blood Purifier on the model 2 of COM4, then its store button, beside a model 1 on COM6 that only
-// a search reaches once the model 2 fails it. searchAgain: between the two, something looks for
-// the generator again, as the test report does.
-StoreRun BloodPurifierThenStore(const sim::Faults& faults, bool searchAgain) {
-    PresetRig p(2, {{6, Model(1, "121")}});
-    p.rig.Sim(0).SetFaults(faults);
+// The rig of the store runs: the model 2 on COM4 beside a model 1 on COM6 that only a search
+// reaches once the model 2 fails it.
+struct StoreRig : PresetRig {
+    StoreRig() : PresetRig(2, {{6, Model(1, "121")}}) {
+        auto& screen = rig.env.screen;
+        // Short waits once the search has chosen its own.
+        screen.onDoEvents = [&screen, &state = rig.state] {
+            if (screen.statusLines[{StatusWindow::SplashProgress, 0}] != "Searching for Vorentix") {
+                state.ReplyTimeout = 0.05f;
+                state.ListTimeout = 0.1;
+            }
+        };
+    }
+    ~StoreRig() {
+        // What the model 1 took of the store is counted by the runs, not failed on a second time.
+        rig.Sim(1).ExpectViolations(rig.Sim(1).Violations().size());
+    }
+};
+
+// One Blood Purifier and its store button on the rig. searchAgain: between the two, something
+// looks for the generator again, as the test report does.
+StoreRun BloodPurifierThenStore(StoreRig& p, bool searchAgain) {
     auto& screen = p.rig.env.screen;
-    // Short waits once the search has chosen its own.
-    screen.onDoEvents = [&screen, &state = p.rig.state] {
-        if (screen.statusLines[{StatusWindow::SplashProgress, 0}] != "Searching for Vorentix") state.ReplyTimeout = 0.05f;
-    };
+    const std::size_t messagesBefore = screen.messages.size(), logBefore = p.rig.Log().size();
+    const std::size_t modelTwoBefore = p.rig.Sim(0).Commands().size();
+    p.windowsShown = 0;
     p.presets.Image1_Click(kBloodPurifier);
     StoreRun run;
     std::size_t modelOne = p.rig.Sim(1).Commands().size();
-    std::size_t shown = 0;
+    std::size_t shown = screen.messages.size();
     if (p.windowsShown == 1) {
         if (searchAgain) p.rig.search.ConnectGenerator();
         modelOne = p.rig.Sim(1).Commands().size();
@@ -389,69 +408,219 @@ StoreRun BloodPurifierThenStore(const sim::Faults& faults, bool searchAgain) {
         run.storePressed = slots.PrepareSend(p.rig.state);
         if (run.storePressed) SendMemoryQueue(slots, p.rig.exchange, p.rig.state, screen, p.rig.env.log);
     }
-    run.texts = p.Texts();
+    for (std::size_t i = messagesBefore; i < screen.messages.size(); ++i) run.texts.push_back(screen.messages[i].text);
     run.loaded = std::find(run.texts.begin(), run.texts.end(), kLoaded) != run.texts.end();
     for (const sim::Program& slot : p.rig.Sim(0).Memory().slotPrograms)
         run.stored = run.stored || (slot.name == "Blood Purifier 120 Minutes" && slot.dwell == 800 &&
                                     slot.frequencyList == TrimTrailingCommas(BuiltInProgram(kBloodPurifier).Codes));
-    run.modelTwoCommands = p.rig.Sim(0).Commands().size();
+    run.modelTwoCommands = p.rig.Sim(0).Commands().size() - modelTwoBefore;
     run.queueToModelOne = p.rig.Sim(1).Commands().size() - modelOne;
     for (std::size_t i = shown; i < screen.messages.size(); ++i) run.sadAfterStore = run.sadAfterStore || !screen.messages[i].success;
-    for (const std::string& line : p.rig.Log()) run.logged = run.logged || line.find("Command1_Click") != std::string::npos;
-    // What the model 1 took of the store is counted above, not failed on a second time.
-    p.rig.Sim(1).ExpectViolations(p.rig.Sim(1).Violations().size());
+    const auto log = p.rig.Log();
+    for (std::size_t i = logBefore; i < log.size(); ++i) run.logged = run.logged || log[i].find("Command1_Click") != std::string::npos;
     return run;
 }
 
+enum class Fault { HangUp, Silence, Late };
+
 struct Sweep {
-    bool hangUp;      // else silent from the point on
+    Fault fault;      // hang up after the point, fall silent from it, or answer it alone too late
     bool searchAgain;
 };
 
+// Late: the reply to command n alone comes after both of its waits (those of StoreRig: 1 s for the
+// firmware reading, 0.1 s for the frequency list, 0.05 s for the others), early in the next
+// operation's firmware reading.
+sim::Faults FaultAt(Fault fault, int n, const std::string& command) {
+    switch (fault) {
+    case Fault::HangUp: return {.disconnectAfter = n};
+    case Fault::Silence: return {.silent = true, .hitFrom = n};
+    case Fault::Late: break;
+    }
+    const double wait = command.rfind(":r00=", 0) == 0 ? 1.0 : command.rfind(":w12=", 0) == 0 ? 0.1 : 0.05;
+    return {.delay = 2 * wait + 0.3, .hitFrom = n, .hitUntil = n + 1};
+}
+
+const char* FaultName(Fault fault) {
+    switch (fault) {
+    case Fault::HangUp: return "hang-up after ";
+    case Fault::Silence: return "silent from ";
+    case Fault::Late: break;
+    }
+    return "late at ";
+}
+
+std::string SweepName(const Sweep& sweep) {
+    const char* names[] = {"HangUp", "Silence", "Late"};
+    return std::string(names[static_cast<int>(sweep.fault)]) + (sweep.searchAgain ? "ThenSearch" : "");
+}
+
 class PresetsThenStore : public ::testing::TestWithParam<Sweep> {};
 
-// Every point at which the model 2 can hang up or fall silent during a Blood Purifier and its
-// store: "Programs successfully loaded" never follows a command without its reply, no command of
-// the store reaches the model 1, and the run never ends in silence. A search between preset and
-// store (as the test report makes) finds the model 1 once the model 2 is gone.
+// Every point at which the model 2 can hang up, fall silent or answer one command too late during
+// a Blood Purifier and its store: "Programs successfully loaded" never follows a command without its
+// reply nor leaves the program unstored, no command of the store reaches the model 1, and the run
+// never ends in silence. A search between preset and store (as the test report makes) finds the
+// model 1 once the model 2 is gone. After a late reply, the next press stores the program.
 TEST_P(PresetsThenStore, AGeneratorThatFailsAtAnyPointIsNeverReportedAsStored) {
-    const auto [hangUp, searchAgain] = GetParam();
-    const StoreRun control = BloodPurifierThenStore({}, searchAgain);
+    const auto [fault, searchAgain] = GetParam();
+    StoreRig controlRig;
+    const StoreRun control = BloodPurifierThenStore(controlRig, searchAgain);
     ASSERT_TRUE(control.loaded && control.stored);
     EXPECT_EQ(control.texts, std::vector<std::string>{kLoaded});
-    const int points = static_cast<int>(control.modelTwoCommands);
-    int loaded = 0, loadedNotStored = 0, silentEnds = 0;
+    const Rows commands = controlRig.rig.Sim(0).Commands();
+    const int points = static_cast<int>(commands.size());
+    int loaded = 0, loadedNotStored = 0, silentEnds = 0, nextStored = 0;
     std::size_t toModelOne = 0;
     for (int n = 0; n < points; ++n) {
-        SCOPED_TRACE(std::string(hangUp ? "hang-up after " : "silent from ") + std::to_string(n));
-        sim::Faults faults;
-        if (hangUp) faults.disconnectAfter = n;
-        else faults = {.silent = true, .hitFrom = n};
-        const StoreRun run = BloodPurifierThenStore(faults, searchAgain);
+        SCOPED_TRACE(FaultName(fault) + std::to_string(n));
+        StoreRig p;
+        p.rig.Sim(0).SetFaults(FaultAt(fault, n, commands[static_cast<std::size_t>(n)]));
+        const StoreRun run = BloodPurifierThenStore(p, searchAgain);
         loaded += run.loaded;
         loadedNotStored += run.loaded && !run.stored;
         toModelOne += run.queueToModelOne;
         silentEnds += run.texts.empty();
-        EXPECT_FALSE(run.loaded);
         EXPECT_EQ(run.queueToModelOne, 0u);
         EXPECT_FALSE(run.texts.empty());
+        if (fault == Fault::Late) {
+            // A late reply may cost a slot's name, never the program; the generator answers on.
+            EXPECT_TRUE(!run.loaded || run.stored);
+            p.rig.Sim(0).SetFaults({});
+            const StoreRun next = BloodPurifierThenStore(p, false);
+            nextStored += next.loaded && next.stored;
+            EXPECT_EQ(next.texts, std::vector<std::string>{kLoaded});
+            continue;
+        }
+        EXPECT_FALSE(run.loaded);
         if (run.storePressed) {
             EXPECT_TRUE(run.sadAfterStore);
             EXPECT_TRUE(run.logged);
         }
     }
     std::printf("%s points%s: %d; success shown at %d (%d without the program stored), %zu store commands to the "
-                "model 1, %d ends in silence\n",
-                hangUp ? "hang-up" : "silence", searchAgain ? " with a search before the store" : "", points, loaded,
-                loadedNotStored, toModelOne, silentEnds);
+                "model 1, %d ends in silence, next press stored %d\n",
+                FaultName(fault), searchAgain ? " with a search before the store" : "", points, loaded,
+                loadedNotStored, toModelOne, silentEnds, nextStored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PresetsThenStore,
-                         ::testing::Values(Sweep{true, false}, Sweep{false, false}, Sweep{true, true}),
-                         [](const auto& info) {
-                             return std::string(info.param.hangUp ? "HangUp" : "Silence") +
-                                    (info.param.searchAgain ? "ThenSearch" : "");
-                         });
+                         ::testing::Values(Sweep{Fault::HangUp, false}, Sweep{Fault::Silence, false},
+                                           Sweep{Fault::HangUp, true}, Sweep{Fault::Late, false}),
+                         [](const auto& info) { return SweepName(info.param); });
+
+// A model 2 slow with the frequency list, as a long list makes it, is not a silent one: the store
+// waits for its reply as long as a model 1's transfer does, and the program is stored with the
+// commands of a generator that answers at once.
+TEST(Presets, AFrequencyListAnsweredLateIsWaitedForOnBothModels) {
+    const auto commandsOf = [](const CheckedSimulator& sim) {
+        Rows commands = sim.Commands();
+        for (std::string& c : commands)
+            if (c.rfind(":r80=", 0) == 0 || c.rfind(":w81=", 0) == 0) c = c.substr(0, 5);
+        return commands;
+    };
+    Rows control[2];
+    for (const double late : {0.0, 1.0, 5.0}) {
+        for (const int model : {1, 2}) {
+            SCOPED_TRACE("model " + std::to_string(model) + ", late by " + std::to_string(late) + " s");
+            PresetRig p(model);
+            p.rig.Sim(0).SetFaults({.delay = late, .hitOnly = ":w12="});
+            p.presets.Image1_Click(kBloodPurifier);
+            if (model == 2) {
+                ASSERT_EQ(p.windowsShown, 1);
+                ASSERT_TRUE(p.app.Slots.PrepareSend(p.rig.state));
+                SendMemoryQueue(p.app.Slots, p.rig.exchange, p.rig.state, p.rig.env.screen, p.rig.env.log);
+                EXPECT_EQ(p.rig.Sim(0).Memory().slotPrograms[0].name, "Blood Purifier 120 Minutes");
+            }
+            EXPECT_EQ(p.Texts(), std::vector<std::string>{model == 1 ? "Blood Purifier is now running" : kLoaded});
+            EXPECT_TRUE(p.rig.Log().empty());
+            Rows& expected = control[model - 1];
+            if (late == 0) expected = commandsOf(p.rig.Sim(0));
+            else EXPECT_EQ(commandsOf(p.rig.Sim(0)), expected);
+        }
+    }
+}
+
+// A reply that comes after both of its waits belongs to its own command: the press fails, and the
+// next press takes none of the stray lines for its replies, on a model 1 as on a model 2.
+TEST(Presets, AReplyTooLateForItsCommandIsNotTakenByTheNextPress) {
+    for (const int model : {1, 2}) {
+        PresetRig control(model);
+        control.presets.Image1_Click(kBloodPurifier);
+        const Rows commands = control.rig.Sim(0).Commands();
+        for (int n = 0; n < static_cast<int>(commands.size()); ++n) {
+            // The long waits of the firmware reading and the frequency list, and the slot names
+            // that a model 2's press reads past itself, are left to the sweep above.
+            const bool lastSlot = commands[n] == cmd::QuerySlotName(20);
+            if (n == 0 || commands[n].rfind(":w12=", 0) == 0 || (model == 2 && !lastSlot)) continue;
+            for (const double late : {1.3, 3.0}) {
+                SCOPED_TRACE("model " + std::to_string(model) + ", command " + commands[n] + " late by " +
+                             std::to_string(late) + " s");
+                PresetRig p(model);
+                p.rig.Sim(0).SetFaults({.delay = late, .hitFrom = n, .hitUntil = n + 1});
+                // A field count whose list never went out waits for it when the next press sends its own.
+                if (commands[n].rfind(":w10=", 0) == 0 || commands[n].rfind(":w11=", 0) == 0)
+                    p.rig.Sim(0).ExpectViolations(1);
+                p.presets.Image1_Click(kBloodPurifier);
+                const std::size_t first = p.rig.env.screen.messages.size();
+                ASSERT_GE(first, 1u);
+                EXPECT_FALSE(p.rig.env.screen.messages.back().success);
+                // The operator reads the message; the reply comes while the next press reads the firmware.
+                std::this_thread::sleep_for(std::chrono::duration<double>(late - 0.8 - 0.3 > 0 ? late - 0.8 - 0.3 : 0));
+                p.rig.Sim(0).SetFaults({});
+                p.windowsShown = 0;
+                p.presets.Image1_Click(kBloodPurifier);
+                const Rows all = p.Texts();
+                const Rows texts(all.begin() + static_cast<long>(first), all.end());
+                if (model == 1) {
+                    EXPECT_EQ(texts, std::vector<std::string>{"Blood Purifier is now running"});
+                } else {
+                    EXPECT_TRUE(texts.empty());
+                    EXPECT_EQ(p.windowsShown, 1);
+                    EXPECT_EQ(p.app.Slots.SlotRows.size(), 20u);
+                    for (const std::string& row : p.app.Slots.SlotRows) EXPECT_FALSE(IsUnreadRow(row)) << row;
+                }
+            }
+        }
+    }
+}
+
+// The model 2 that a Blood Purifier was queued for is unplugged, and a model 1 comes up on its port
+// whose firmware reading fails: the search keeps the model and port of the earlier reading and
+// says the firmware is out of date, but it identified nothing. The store sends nothing, not even
+// one command, and the operator is told to load the program again.
+TEST(Presets, AStoreAfterASearchThatIdentifiedNothingSendsNothing) {
+    const struct {
+        const char* label;
+        sim::Faults faults;
+    } cases[] = {
+        {"no reply to the firmware reading", {.silent = true, .hitOnly = ":r00="}},
+        {"the firmware reply 2.3 s late", {.delay = 2.3, .hitOnly = ":r00="}},
+        {"the firmware reply without its line end", {.noLineEnding = true, .hitOnly = ":r00="}},
+        {"silent throughout", {.silent = true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        PresetRig p(2);
+        p.presets.Image1_Click(kBloodPurifier);
+        ASSERT_EQ(p.windowsShown, 1);
+        sim::Behaviour modelOne = Model(1, "121").behaviour;
+        p.rig.Sim(0).SetBehaviour(modelOne);
+        p.rig.Sim(0).SetFaults(c.faults);
+        const std::size_t before = p.rig.Sim(0).Commands().size();
+
+        EXPECT_FALSE(p.rig.search.ConnectGenerator()); // what Utils > Test Report does first
+        ASSERT_EQ(p.Texts().size(), 1u);
+        const std::size_t searched = p.rig.Sim(0).Commands().size();
+        EXPECT_EQ(searched, before + 1); // the firmware reading alone
+        ASSERT_TRUE(p.app.Slots.PrepareSend(p.rig.state));
+        SendMemoryQueue(p.app.Slots, p.rig.exchange, p.rig.state, p.rig.env.screen, p.rig.env.log);
+
+        EXPECT_EQ(p.rig.Sim(0).Commands().size(), searched);
+        EXPECT_EQ(p.Texts().back(), kNotConnectedAsLoaded);
+        EXPECT_FALSE(p.rig.env.screen.messages.back().success);
+    }
+}
 
 TEST(SlotNameFromReply, TakesTheLineOfTheAskedSlot) {
     const struct {

@@ -213,10 +213,15 @@ TEST(Transfer, BuiltInProgramsQueueForAModelTwoWithTheirPowerPath) {
     }
 }
 
+// A failing command names itself: the first three by their own text, the others with "Error
+// writing " and what arrived (nothing, from a generator that hung up).
 TEST(Transfer, AModelOneThatStopsAnsweringStopsTheSequenceWithTheMessageOfItsCommand) {
-    const std::vector<std::string> sequence = {":w09=1,", ":w08=0,", ":w10=1,", ":w11=0,1,", ":w12=57,", ":w13=180,", ":w09=0,"};
-    const char* messages[] = {"Error turning Vorentix off", "DC mode error", "Frequency count command error",
-                              "Error writing ", "Error writing ", "Error writing ", "Error writing "};
+    const std::pair<const char*, const char*> steps[] = {
+        {":w09=1,", "Error turning Vorentix off"}, {":w08=0,", "DC mode error"},
+        {":w10=1,", "Frequency count command error"}, {":w11=0,1,", "Error writing "},
+        {":w12=57,", "Error writing "}, {":w13=180,", "Error writing "}, {":w09=0,", "Error writing "}};
+    std::vector<std::string> sequence;
+    for (const auto& step : steps) sequence.push_back(step.first);
     for (int answered = 0; answered < 7; ++answered) {
         sim::Faults faults;
         faults.disconnectAfter = answered;
@@ -225,7 +230,7 @@ TEST(Transfer, AModelOneThatStopsAnsweringStopsTheSequenceWithTheMessageOfItsCom
         EXPECT_FALSE(t.Transfer(kLowPower));
 
         ASSERT_EQ(t.Messages().size(), 1u) << answered;
-        EXPECT_EQ(t.Messages()[0].text, messages[answered]);
+        EXPECT_EQ(t.Messages()[0].text, steps[answered].second);
         EXPECT_FALSE(t.Messages()[0].success);
         const auto commands = t.Sent();
         ASSERT_GE(commands.size(), static_cast<std::size_t>(answered));
@@ -244,14 +249,6 @@ TEST(Transfer, AReplyWithoutLineEndingIsAFailureThatShowsWhatArrived) {
     ASSERT_EQ(t.Messages().size(), 1u);
     EXPECT_EQ(t.Messages()[0].text, "Error turning Vorentix off");
     EXPECT_EQ(t.Sent(), std::vector<std::string>{":w09=1,"});
-}
-
-// The first three commands are named when they fail; the others show what arrived with them.
-TEST(Transfer, AFailedCommandIsNamedOrShownWithWhatArrived) {
-    const char* const messages[kModel1Steps] = {"Error turning Vorentix off", "DC mode error",
-                                                "Frequency count command error", "Error writing :o",
-                                                "Error writing :o", "Error writing :o", "Error writing :o"};
-    for (int step = 0; step < kModel1Steps; ++step) EXPECT_EQ(Model1StepFailure(step, ":o"), messages[step]) << step;
 }
 
 // A model 1 on the manual clock that takes its time over the frequency list: its reply comes that
