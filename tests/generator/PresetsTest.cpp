@@ -260,16 +260,29 @@ TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
 // Each reply names its slot: a row shows a name only for the slot that holds it, and the store
 // button never takes a slot that holds a program.
 TEST(Presets, LateRepliesNeverNameAnotherSlot) {
+    const auto rows = [](std::vector<std::pair<int, std::string>> named, std::vector<int> unread) {
+        Rows out;
+        for (int slot = 1; slot <= 20; ++slot) out.push_back(SlotRow(slot, ""));
+        for (const auto& [slot, name] : named) out[slot - 1] = SlotRow(slot, name);
+        for (const int slot : unread) out[slot - 1] = UnreadSlotRow(slot);
+        return out;
+    };
+    std::vector<int> all(20);
+    for (int slot = 1; slot <= 20; ++slot) all[slot - 1] = slot;
     const struct {
         const char* label;
         float timeout;
         double lateBy; // in time-outs
         const char* only;
+        Rows rows;
+        int stored; // the slot the store button takes, 0 for none
     } cases[] = {
-        {"every reply 2.25 time-outs late", 0.05f, 2.25, ":n"},
-        {"every reply 3.25 time-outs late", 0.05f, 3.25, ":n"},
+        // Each reply comes while the next slot is waited for: none is taken for that slot's, so
+        // every slot is unread and none is offered to the store.
+        {"every reply 2.25 time-outs late", 0.05f, 2.25, ":n", rows({}, all), 0},
+        {"every reply 3.25 time-outs late", 0.05f, 3.25, ":n", rows({}, all), 0},
         // Late for its own wait by a whole time-out, and before the end of slot 2's by as much.
-        {"the reply of slot 1 late", 0.2f, 3, ":n01="},
+        {"the reply of slot 1 late", 0.2f, 3, ":n01=", rows({{3, "S03"}}, {1}), 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -281,32 +294,46 @@ TEST(Presets, LateRepliesNeverNameAnotherSlot) {
 
         p.presets.Image1_Click(0);
 
-        const auto held = p.rig.Sim(0).Memory().slotPrograms;
         MemorySlots& slots = p.app.Slots;
-        ASSERT_EQ(slots.SlotRows.size(), 20u);
-        for (int slot = 1; slot <= 20; ++slot) {
-            const std::string& row = slots.SlotRows[slot - 1];
-            if (!IsUnreadRow(row)) {
-                EXPECT_EQ(row, SlotRow(slot, held[slot - 1].name));
-            }
-        }
-        const bool oneLate = std::string(c.only) == ":n01=";
-        if (oneLate) {
-            // The late reply is read past, and slot 2's own is taken in its time.
-            EXPECT_TRUE(IsUnreadRow(slots.SlotRows[0]));
-            EXPECT_EQ(slots.SlotRows[1], "02 ");
-            EXPECT_EQ(slots.SlotRows[2], "03 S03");
-            EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
-        }
+        EXPECT_EQ(slots.SlotRows, c.rows);
+        EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
         slots.NewName = "Flu";
-        if (slots.PrepareSend(p.rig.state)) {
-            ASSERT_NE(StoredSlot(slots), 0);
-            EXPECT_EQ(held[StoredSlot(slots) - 1].name, "");
-        }
-        if (oneLate) {
-            EXPECT_EQ(StoredSlot(slots), 2);
-        }
+        EXPECT_EQ(slots.PrepareSend(p.rig.state), c.stored != 0);
+        EXPECT_EQ(StoredSlot(slots), c.stored);
     }
+}
+
+// The wait for a slot's name ends at that slot's reply, not at the first whole line: the late
+// reply of slot 1 comes in a read of its own while slot 2 is waited for, and slot 2's own comes
+// after it.
+TEST(Presets, TheWaitForASlotNameReadsPastALateLineToItsOwn) {
+    PresetRig p(2);
+    constexpr float kTimeout = 0.2f;
+    p.rig.Sim(0).SetFaults({.silent = true, .hitOnly = ":n0", .hitUntil = 3}); // slots 1 and 2, after the firmware
+    FastSlotReads(p, kTimeout);
+    auto& screen = p.rig.env.screen;
+    const auto fast = screen.onDoEvents;
+    std::thread replies;
+    screen.onDoEvents = [&] {
+        fast();
+        if (screen.statusLines[{StatusWindow::SplashProgress, 0}] != "Reading Vorentix Memory" ||
+            screen.progressValue != 2 || replies.joinable())
+            return;
+        // Slot 2's question goes out right after this turn.
+        replies = std::thread([&sim = p.rig.Sim(0)] {
+            std::this_thread::sleep_for(std::chrono::duration<double>(0.5 * kTimeout));
+            sim.Inject(":n01=S01\r\n");
+            std::this_thread::sleep_for(std::chrono::duration<double>(0.5 * kTimeout));
+            sim.Inject(":n02=Flu\r\n");
+        });
+    };
+    p.presets.Image1_Click(0);
+    replies.join();
+
+    ASSERT_EQ(p.app.Slots.SlotRows.size(), 20u);
+    EXPECT_TRUE(IsUnreadRow(p.app.Slots.SlotRows[0]));
+    EXPECT_EQ(p.app.Slots.SlotRows[1], "02 Flu");
+    EXPECT_EQ(p.app.Slots.SlotRows[2], "03 ");
 }
 
 // The slot window, left open by an earlier preset, is closed while this one reads the slot names:
