@@ -630,6 +630,41 @@ TEST(SlowListCommands, AreWaitedForAsLongAsTheFrequencyListOfATransfer) {
     }
 }
 
+// A generator that answers every command, slowly within its waits or in pieces, gets today's
+// commands and the happy ending, with nothing logged.
+TEST(AnsweringGenerator, EveryOperationEndsWellHoweverSlowlyOrPiecemealItAnswers) {
+    const struct {
+        const char* label;
+        sim::Faults faults;
+    } kinds[] = {
+        {"every reply after 1.4 of the 2 reply waits", {.delay = 1.4 * kShortReply}},
+        {"every reply in three pieces", {.split = true}},
+    };
+    const std::pair<Operation, int> operations[] = {
+        {Operation::Erase, 2}, {Operation::Save, 2}, {Operation::Report, 1}, {Operation::Report, 2}};
+    for (const auto& kind : kinds) {
+        for (const auto& [operation, model] : operations) {
+            SCOPED_TRACE(std::string(kind.label) + ", operation " + std::to_string(static_cast<int>(operation)) +
+                         ", model " + std::to_string(model));
+            Bench bench({{2, Readings(model, 4000, 3000)}});
+            std::size_t connect = 0;
+            bench.afterConnect = [&] {
+                connect = bench.rig.Sim(0).Commands().size();
+                bench.rig.Sim(0).SetFaults(kind.faults);
+                bench.rig.state.ReplyTimeout = kShortReply;
+                bench.rig.state.ListTimeout = kShortList;
+            };
+            EXPECT_TRUE(RunOperation(bench, operation));
+            Rows heads;
+            for (const std::string& command : bench.AfterConnect(connect)) heads.push_back(Head(command));
+            Rows expected;
+            for (const Step& step : StepsOf(operation, model)) expected.push_back(step.command);
+            EXPECT_EQ(heads, expected);
+            EXPECT_TRUE(bench.rig.Log().empty());
+        }
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Maintenance, StoppedAnswering,
     ::testing::Values(CutCase{"EraseSilent", Operation::Erase, 2, Cut::SilentFrom},
