@@ -15,6 +15,7 @@
 #include "ui/QtScreen.h"
 #include "ui/QtText.h"
 #include "ui/TwipsLayout.h"
+#include "ui/ValueListLayout.h"
 #include "ui/Widgets.h"
 
 namespace vx {
@@ -63,6 +64,7 @@ ProgramEditorWindow::ProgramEditorWindow(QWidget* owner) : QWidget(owner, Qt::Di
     label("Label30_2", QStringLiteral("Example: \"1607450,10000,20000.23\". 1000 Frequencies maximum"), 360, 2280,
           7680, 345);
     frequencies_ = textBox("Text8", 360, 2670, 7680, 2730);
+    LayOutAsValueList(frequencies_);
 
     label("Label38", QStringLiteral("Program Description"), 360, 5640, 3720, 345);
     description_ = textBox("Text5", 360, 6030, 7680, 2850);

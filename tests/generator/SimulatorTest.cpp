@@ -1,4 +1,5 @@
 #include "tools/simulator/Simulator.h"
+#include "tools/simulator/CommandLine.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +87,39 @@ TEST_F(SimulatorOnPty, ReadingsCanBeSet) {
     rig.Sim(0).SetBehaviour(behaviour);
     EXPECT_EQ(Send(":r52=0,"), ":r52=3799,\r\n");
     EXPECT_EQ(Send(":r51=0,"), ":r51=2499.5,\r\n");
+}
+
+// vorentix-sim refuses a command line that it cannot serve as asked, rather than serve something else.
+TEST(SimulatorCommandLine, RefusesWhatItCannotSimulate) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::string problem;
+    } cases[] = {
+        {{"--model", "3"}, "--model takes 1 or 2"},
+        {{"--model", "0"}, "--model takes 1 or 2"},
+        {{"--model", "two"}, "--model needs a number"},
+        {{"--com", "128"}, "--com takes 1 to 127"},
+        {{"--bridge", "ftdi"}, "--bridge takes cp210x or ch343"},
+        {{"--model", "2", "--battery"}, "--battery needs a value"},
+        {{"--model", "2", "--fast"}, "unknown option --fast"},
+    };
+    for (const auto& c : cases) {
+        try {
+            sim::ParseCommandLine(c.arguments);
+            ADD_FAILURE() << c.problem << ": taken";
+        } catch (const sim::UsageError& e) {
+            EXPECT_EQ(e.what(), c.problem);
+        }
+    }
+}
+
+TEST(SimulatorCommandLine, TakesEachModelWithItsFirmware) {
+    for (const auto& [model, firmware] : {std::pair{1, "121"}, std::pair{2, "200"}}) {
+        const sim::CommandLine line = sim::ParseCommandLine({"--model", std::to_string(model), "--com", "7"});
+        EXPECT_EQ(line.options.behaviour.model, model);
+        EXPECT_EQ(line.options.behaviour.firmware, firmware);
+        EXPECT_EQ(line.com, 7);
+    }
 }
 
 // A generator that falls silent after a while, or fails only some replies.

@@ -7,7 +7,9 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTextEdit>
 #include <filesystem>
+#include <fstream>
 
 #include "TestInstallation.h"
 #include "WindowHelpers.h"
@@ -74,6 +76,36 @@ TEST(DatabaseLoading, AFormatErrorShowsTheDamagedLineAsItIs) {
     Application app(here.Options());
     ASSERT_EQ(app.Start(), 0);
     EXPECT_EQ(shown, here.install.Path() + "/Custom.csv has error on line 1 : " + line);
+}
+
+// The lines of a plain file of the sample installation, which scripts/sample-install enciphers.
+std::vector<std::string> SampleLines(const std::string& name) {
+    std::ifstream file(std::string(QT_TESTCASE_SOURCEDIR "/../data/sample/") + name + ".txt", std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The sample installation shows a newcomer the encyclopedia: a click on one of its programs shows
+// an entry.
+TEST(DatabaseLoading, ASampleProgramShowsItsEncyclopediaEntry) {
+    test::TestInstallation here;
+    for (const char* name : {"Frequencies", "Encyclopedia"})
+        here.install.Write(std::string(name) + ".kfd", test::EncipheredFile(SampleLines(name)));
+    Application app(here.Options());
+    ASSERT_EQ(app.Start(), 0);
+    const MainWindow::Controls& ui = app.Main().ui();
+    int row = 0;
+    while (row < ui.ListBoxW1->count() && !ui.ListBoxW1->RowText(row).startsWith(QStringLiteral("Circulation Support")))
+        ++row;
+    ASSERT_LT(row, ui.ListBoxW1->count());
+    ui.ListBoxW1->setCurrentRow(row);
+    emit app.Main().ListBoxW1_Click();
+    EXPECT_TRUE(ui.RichTextBox17->toPlainText().contains(QStringLiteral("Encyclopedia Entry for Circulation Support :")))
+        << ui.RichTextBox17->toPlainText().toStdString();
 }
 
 } // namespace

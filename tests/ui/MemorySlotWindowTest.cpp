@@ -141,7 +141,10 @@ TEST_F(SlotWindowTest, UnreadSlotsAreShownApartAndNeverTaken) {
     window.Present();
     QListWidget* list = List("List1");
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("03 <not read>"));
-    EXPECT_NE(list->item(2)->foreground().color(), list->item(1)->foreground().color());
+    // Faded: the list's own text colour, at most half as strong.
+    const QColor unread = list->item(2)->foreground().color();
+    EXPECT_EQ(unread.rgb(), list->palette().color(QPalette::Text).rgb());
+    EXPECT_LE(unread.alphaF(), 0.5f);
 
     DoubleClickRow(2);
     EXPECT_EQ(list->item(2)->text(), QStringLiteral("03 <not read>"));

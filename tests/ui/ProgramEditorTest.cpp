@@ -6,6 +6,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTextEdit>
 #include <QWindow>
 #include <filesystem>
@@ -287,6 +290,34 @@ TEST_F(ProgramEditorTest, TheRunListSaveButtonOpensTheEditorFilled) {
     EXPECT_TRUE(editor->isVisible());
     EXPECT_EQ(editor->Text8()->toPlainText(), QStringLiteral("100,200,300,"));
     EXPECT_EQ(editor->Text5()->toPlainText(), QStringLiteral("Cold|Flu"));
+}
+
+// A long list wraps between values only, inside the box's width: a line that began or ended
+// inside a number would read as two values. The text itself stays as it was typed.
+TEST_F(ProgramEditorTest, TheFrequenciesWrapBetweenValuesOnly) {
+    QString list;
+    for (int i = 0; i < 300; ++i)
+        list += QString::number(7.83 + i * 131.7, 'f', i % 4) + (i % 7 == 6 ? QStringLiteral(", ") : QStringLiteral(","));
+    emit main.mnuNewProgram_Click();
+    editor->Text8()->setPlainText(list);
+    QCoreApplication::processEvents();
+
+    const QTextDocument& document = *editor->Text8()->document();
+    const QTextLayout& layout = *document.firstBlock().layout();
+    ASSERT_GT(layout.lineCount(), 5);
+    const qreal width = document.textWidth() - 2 * document.documentMargin();
+    const auto inNumber = [&list](int at) { return list[at].isDigit() || list[at] == u'.'; };
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        const QString shown = list.mid(line.textStart(), line.textLength());
+        EXPECT_LE(line.naturalTextWidth(), width) << shown.toStdString();
+        if (i == 0) continue;
+        EXPECT_FALSE(inNumber(line.textStart() - 1) && inNumber(line.textStart())) << shown.toStdString();
+        // Full lines, not a value to a line.
+        EXPECT_GT(layout.lineAt(i - 1).naturalTextWidth(), width / 2) << shown.toStdString();
+    }
+    EXPECT_EQ(editor->Text8()->toPlainText(), list);
+    editor->close();
 }
 
 // Three custom programs in the table, the list and Custom.csv, then a database program.

@@ -5,9 +5,10 @@
 //   vorentix-screenshots --in-use OUT_DIR PICTURE...
 //     starts the application in the current folder (an installation, with the generator on the
 //     port that VORENTIX_PORTS names), uses it as an operator would, through its own controls, and
-//     saves the pictures named: main (a search done, a program's details, two programs on the run
-//     list), programeditor (a program being written), testreport (the report of the generator on
-//     the port) and memoryslots (the slot window that a run-list preset opens on a model 2).
+//     saves the pictures named: main (a search done, a program's details with its encyclopedia
+//     entry, two programs on the run list), programeditor (a program being written), testreport
+//     (the report of the generator on the port) and memoryslots (the slot window that a run-list
+//     preset opens on a model 2).
 
 #include <QAction>
 #include <QApplication>
@@ -19,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTextEdit>
 #include <QTimer>
 #include <cstdio>
@@ -123,7 +125,8 @@ bool SelectRows(vx::MainWindow& main, const QStringList& names) {
     return all;
 }
 
-// The main window at work: a search with two hits, both on the run list, the first one's details.
+// The main window at work: a search with two hits, both on the run list, the first one's details
+// (with the encyclopedia entry that begins with its name).
 bool SaveMainInUse(vx::MainWindow& main, const QDir& folder) {
     Search(main, "support");
     if (!SelectRows(main, {QStringLiteral("Circulation Support"), QStringLiteral("Immune Support")})) return false;
@@ -220,6 +223,8 @@ bool MakeFolder(const QDir& folder) {
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    // A steady text cursor: a blinking one would be in one picture and not in the next.
+    QGuiApplication::styleHints()->setCursorFlashTime(0);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() >= 4 && args[1] == QLatin1String("--in-use")) {
         const QDir folder(args[2]);
