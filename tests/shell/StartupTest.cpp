@@ -1,7 +1,9 @@
 #include "shell/Startup.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,9 +62,9 @@ protected:
     ~StartupTest() override { fs::current_path(before_); }
 
     // One start; its lock goes when it returns, as when that instance ends.
-    StartupOutcome Start() {
+    StartupOutcome Start(SingleInstance::LockCall lock = ::flock) {
         host.steps.clear();
-        SingleInstance instance;
+        SingleInstance instance(lock);
         return RunStartup(state, {screen, log, prompts, instance, host});
     }
     std::string InInstall(const std::string& name) const { return (fs::canonical(install.Path()) / name).string(); }
@@ -148,21 +150,41 @@ TEST_F(StartupTest, WithoutTheMainDatabaseNothingIsDone) {
     EXPECT_FALSE(fs::exists(InInstall("SystemSounds")));
 }
 
+// flock as the Linux NFS client makes it: a POSIX write lock over the whole file, which needs a
+// descriptor open for writing (EBADF otherwise), held by the open file as flock's lock is.
+int NfsFlock(int fd, int operation) {
+    struct flock lock {};
+    lock.l_type = (operation & LOCK_UN) ? F_UNLCK : (operation & LOCK_EX) ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno == EACCES || errno == EAGAIN) errno = EWOULDBLOCK;
+    return -1;
+}
+
 TEST_F(StartupTest, ASecondInstanceStopsBeforeTheCipherAndLeavesTheFirstAlone) {
     install.Write("Frequencies.kfd", "");
     install.Write("SystemSounds/VorentixAlreadyRunning.mp3", "mp3");
-    SingleInstance first;
-    ASSERT_TRUE(first.Acquire(install.Path()));
+    const struct {
+        const char* name;
+        SingleInstance::LockCall lock;
+    } locks[] = {{"flock", ::flock}, {"flock as on NFS", NfsFlock}};
+    for (const auto& l : locks) {
+        SCOPED_TRACE(l.name);
+        player.started.clear();
+        screen.systemBoxes.clear();
+        SingleInstance first(l.lock);
+        ASSERT_TRUE(first.Acquire(install.Path()));
 
-    EXPECT_EQ(Start(), StartupOutcome::AlreadyRunning);
-    EXPECT_EQ(player.started, std::vector<std::string>{InInstall("SystemSounds/VorentixAlreadyRunning.mp3")});
-    ASSERT_EQ(screen.systemBoxes.size(), 1u);
-    EXPECT_EQ(screen.systemBoxes[0].text, "Vorentix is already running.");
-    EXPECT_EQ(screen.systemBoxes[0].title, "Please use the 'OK' button to exit.");
-    ASSERT_FALSE(host.steps.empty());
-    EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable");
-    EXPECT_TRUE(fs::is_directory(InInstall("Data"))); // the folders made before stay
-    EXPECT_TRUE(first.Acquire(install.Path()));
+        EXPECT_EQ(Start(l.lock), StartupOutcome::AlreadyRunning);
+        EXPECT_EQ(player.started, std::vector<std::string>{InInstall("SystemSounds/VorentixAlreadyRunning.mp3")});
+        ASSERT_EQ(screen.systemBoxes.size(), 1u);
+        EXPECT_EQ(screen.systemBoxes[0].text, "Vorentix is already running.");
+        EXPECT_EQ(screen.systemBoxes[0].title, "Please use the 'OK' button to exit.");
+        ASSERT_FALSE(host.steps.empty());
+        EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable");
+        EXPECT_TRUE(fs::is_directory(InInstall("Data"))); // the folders made before stay
+        EXPECT_TRUE(first.Acquire(install.Path()));
+    }
 }
 
 TEST_F(StartupTest, ALockFileThatCannotBeTakenRefusesTheStartAndNamesIt) {
