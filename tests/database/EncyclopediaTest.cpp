@@ -92,6 +92,12 @@ TEST_F(EncyclopediaTest, AFolderInItsPlaceCostsOnlyTheEncyclopedia) {
     ExpectCostsOnlyTheEncyclopedia("Path/File access error: " + path + " is not a regular file");
 }
 
+TEST_F(EncyclopediaTest, ALinkLoopInItsPlaceCostsOnlyTheEncyclopedia) {
+    path = env.dir.Path() + "/Encyclopedia.kfd";
+    std::filesystem::create_symlink(path, path);
+    ExpectCostsOnlyTheEncyclopedia("Path/File access error: " + path + " (Too many levels of symbolic links)");
+}
+
 TEST_F(EncyclopediaTest, AFileTheUserMayNotReadCostsOnlyTheEncyclopediaAsOrdinaryUser) {
     VX_SKIP_UNDER_ROOT();
     path = env.dir.Write("Encyclopedia.kfd", "title\r\n" + EncipheredFile({"Alpha"}));
