@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -318,19 +322,16 @@ TEST(SingleInstance, AFileLinkedInPlaceOfTheLockKeepsItsMode) {
     EXPECT_EQ(elsewhere.Read("own"), "the operator's own");
 }
 
-// What Acquire gives in a child process that runs as another user: "acquired", "refused" or the
-// description of its error.
-std::string AcquireAsAnotherUser(const std::string& appDir) {
-    constexpr uid_t kOtherUser = 65534;
+// What Acquire gives in a child process once setUp has made its world (it returns what went wrong
+// doing that, or ""): "acquired", "refused" or the description of its error.
+std::string AcquireInAChild(const std::string& appDir, const std::function<std::string()>& setUp) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "no pipe";
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(pipeFds[0]);
-        std::string result;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
-            result = "cannot become another user";
-        } else {
+        std::string result = setUp();
+        if (result.empty()) {
             try {
                 SingleInstance instance;
                 result = instance.Acquire(appDir) ? "acquired" : "refused";
@@ -351,6 +352,15 @@ std::string AcquireAsAnotherUser(const std::string& appDir) {
     return result;
 }
 
+std::string AcquireAsAnotherUser(const std::string& appDir) {
+    return AcquireInAChild(appDir, [] {
+        constexpr uid_t kOtherUser = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            return std::string("cannot become another user");
+        return std::string();
+    });
+}
+
 // A folder that two users start the program in: the lock file one made is the other's lock too,
 // and a private lock of another user, as earlier versions made it, is refused with its name.
 TEST(SingleInstance, TheLockThatOneUserMadeIsTakenByAnotherAsTwoUsers) {
@@ -367,6 +377,28 @@ TEST(SingleInstance, TheLockThatOneUserMadeIsTakenByAnotherAsTwoUsers) {
 
     fs::permissions(lock, fs::perms(0600));
     EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "Permission denied: " + lock);
+}
+
+// An installation on a read-only file system (a read-only mount of a shared folder): the lock file
+// that is there is opened read-only and taken; none can be made there.
+TEST(SingleInstance, OnAReadOnlyFileSystemTheLockFileThereIsTaken) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a mount of its own needs root";
+    TempDir withLock, without;
+    withLock.Write(kInstanceLockFile, "");
+    const auto readOnly = [](const std::string& folder) {
+        return [folder] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                return std::string("no read-only mount: ") + std::strerror(errno);
+            return std::string();
+        };
+    };
+    const std::string taken = AcquireInAChild(withLock.Path(), readOnly(withLock.Path()));
+    if (taken.starts_with("no read-only mount")) GTEST_SKIP() << taken;
+    EXPECT_EQ(taken, "acquired");
+    EXPECT_EQ(AcquireInAChild(without.Path(), readOnly(without.Path())),
+              "Path/File access error: " + without.Path() + "/" + kInstanceLockFile + " (Read-only file system)");
 }
 
 TEST(SingleInstance, ALockTheUserMayReadIsTakenAndAnyOtherRefusesTheStartAsOrdinaryUser) {
