@@ -1,9 +1,7 @@
 #include "database/DatabaseLoader.h"
 
 #include <array>
-#include <filesystem>
 #include <optional>
-#include <system_error>
 
 #include "database/DatabaseLines.h"
 #include "database/LineFile.h"
@@ -42,11 +40,6 @@ constexpr std::array<Database, 5> kDatabases{{
 }};
 
 enum class FileEnd { Read, Cancelled };
-
-bool IsPresent(const std::string& path) {
-    std::error_code ec;
-    return std::filesystem::exists(std::filesystem::status(path, ec));
-}
 
 class Loader {
 public:
@@ -143,9 +136,9 @@ void LoadOnce(ProgramTable& Programs, const ShellState& paths, const DatabaseLoa
     Loader loader(Programs, services);
     for (const Database& db : kDatabases) {
         const std::string& path = paths.*db.path;
-        // Something there that is no file (a folder, a FIFO) is not skipped as missing: the reader
-        // refuses it with a log line.
-        if (db.optional && !Exists(path, services.log) && !IsPresent(path)) continue;
+        // Something there that is no file (a folder, a FIFO, a link loop) is not skipped as
+        // missing: the reader refuses it with a log line that names it.
+        if (db.optional && !IsPresent(path)) continue;
         screen.SetStatusLine(kSplash, 0, db.statusText);
         screen.DoEvents();
         if (loader.Read(db, path) == FileEnd::Cancelled) return;

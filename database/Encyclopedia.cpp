@@ -49,8 +49,9 @@ void ReadEntries(EncyclopediaTable& table, const std::string& path, Screen& scre
 
 void LoadEncyclopedia(EncyclopediaTable& table, const std::string& path, Screen& screen, ErrorLog& log,
                       LineCrypt& crypt) {
-    // A missing encyclopedia is no fault; a folder under its name is one the log names.
-    if (!Exists(path, log) && !IsADirectory(path)) return;
+    // A missing encyclopedia is no fault; anything else under its name that cannot be read (a
+    // folder, a link loop) is one the log names.
+    if (!IsPresent(path)) return;
     screen.SetStatusLine(kSplash, 0, "Loading Encyclopedia");
     screen.SetStatusLine(kSplash, 1, "Please wait");
     screen.ShowStatus(kSplash);

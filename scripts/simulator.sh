@@ -57,3 +57,15 @@ start_simulator() {
   } >&2
   return 1
 }
+
+# simulator_unless_generator LOG_DIR SIMULATOR [OPTION...]
+# scripts/run's choice before the program starts: unless VORENTIX_PORTS names the ports or a
+# generator bridge is plugged in (in /sys), it starts the simulator (see start_simulator) and
+# exports its port entry as VORENTIX_PORTS. A simulator that does not start ends the run: the
+# program would look for a generator that is not there.
+simulator_unless_generator() {
+  if [ -n "${VORENTIX_PORTS:-}" ] || generator_bridge_attached /sys; then return 0; fi
+  start_simulator "$@" || exit 1
+  export VORENTIX_PORTS="$sim_port"
+  echo "No generator attached: the simulator answers on $VORENTIX_PORTS (its log: $sim_log)"
+}

@@ -12,7 +12,9 @@ RunTimeError AccessError(const char* source, const std::string& path, const std:
     return RunTimeError(kPathFileAccessError, source, "Path/File access error: " + PathText(path) + " (" + reason + ")");
 }
 
-RunTimeError FileError(const char* source, const std::string& path, int error, FileAccess access) {
+} // namespace
+
+RunTimeError FileErrorFor(const char* source, const std::string& path, int error, FileAccess access) {
     const std::string named = PathText(path);
     switch (error) {
     case ENOENT:
@@ -32,10 +34,8 @@ RunTimeError FileError(const char* source, const std::string& path, int error, F
     return AccessError(source, path, reason);
 }
 
-} // namespace
-
 void RaiseFileError(const char* source, const std::string& path, int error, FileAccess access) {
-    throw FileError(source, path, error, access);
+    throw FileErrorFor(source, path, error, access);
 }
 
 void RaiseFileAccessError(const char* source, const std::string& path, const std::string& reason) {

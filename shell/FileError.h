@@ -18,6 +18,8 @@ enum class FileAccess { Read, Write };
 // with the system's own reason for the rest.
 [[noreturn]] void RaiseFileError(const char* source, const std::string& path, int error,
                                  FileAccess access = FileAccess::Write);
+// The same error, for a caller that reports it rather than raising it.
+RunTimeError FileErrorFor(const char* source, const std::string& path, int error, FileAccess access);
 // kPathFileAccessError for a file refused for the reason given, in words of the caller's own.
 [[noreturn]] void RaiseFileAccessError(const char* source, const std::string& path, const std::string& reason);
 

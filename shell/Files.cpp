@@ -54,6 +54,12 @@ bool IsADirectory(const std::string& TheName) {
     return !TheName.empty() && fs::is_directory(TheName, ec);
 }
 
+bool IsPresent(const std::string& name) {
+    std::error_code ec;
+    const fs::file_status status = fs::status(name, ec);
+    return ec ? !NotThere(ec) : fs::exists(status);
+}
+
 bool KillDir(const std::string& DirName, ErrorLog& log) {
     if (!IsADirectory(DirName)) return false;
     std::error_code ec;

@@ -21,6 +21,11 @@ bool KillFile(const std::string& FileName, ErrorLog& log);
 // True when the name is a folder; false, without a log line, when it cannot be examined.
 bool IsADirectory(const std::string& TheName);
 
+// True when something is under the name (a folder or a device too), or when the name cannot be
+// examined for a reason other than absence (a link loop): whoever reads it then refuses it with
+// the reason. False when nothing is there, behind a link neither.
+bool IsPresent(const std::string& name);
+
 // Removes an empty folder; true when it is gone afterwards, false when it was no folder. An error
 // (for example a folder that is not empty) logs "KillDir" and gives false.
 bool KillDir(const std::string& DirName, ErrorLog& log);

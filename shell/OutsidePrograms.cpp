@@ -1,10 +1,20 @@
 #include "shell/OutsidePrograms.h"
 
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "shell/FileError.h"
 #include "shell/Files.h"
 #include "shell/Paths.h"
+#include "shell/RegularFile.h"
 #include "shell/RunTimeError.h"
 
 namespace vx {
+
+namespace {
+constexpr const char* kDisplayPdf = "Display_PDF";
+} // namespace
 
 void OutsidePrograms::BackToAppDir(const std::string& source) const {
     if (!ReturnToAppDir(state_.folders)) throw RunTimeError(76, source, "Path not found");
@@ -60,6 +70,14 @@ void OutsidePrograms::Display_PDF(const std::string& pdf) {
             screen_.ShowMessage("", PathText(pdf) + " not found", false);
             return;
         }
+        // A file this user may not read would only make the viewer fail, in words that do not say
+        // why: it is refused here with the open's reason, as other refused files are.
+        if (const int fd = OpenRegularFile(pdf, true); fd >= 0) {
+            ::close(fd);
+        } else {
+            Refuse(pdf, errno);
+            return;
+        }
         if (host_ == HostSystem::Windows) {
             const std::string viewer = JoinPath(appDir, "SumatraPDF.exe");
             if (!Exists(viewer, log_)) {
@@ -68,13 +86,30 @@ void OutsidePrograms::Display_PDF(const std::string& pdf) {
             }
             // One argument: a path with blanks reaches the viewer whole.
             launcher_.StartProgram(viewer, {"-reuse-instance", pdf}, appDir);
-        } else if (!launcher_.OpenDocument(pdf)) {
-            // The desktop has no viewer for it: say so, as the bundled viewer's absence is said.
-            screen_.ShowMessage("", "No PDF viewer found for " + PathText(pdf), false);
+        } else {
+            ReportOpening(pdf, launcher_.OpenDocument(pdf));
         }
-        BackToAppDir("Display_PDF");
+        BackToAppDir(kDisplayPdf);
     } catch (const RunTimeError& e) {
-        log_.LogError("Display_PDF", PathText(pdf), e.Description());
+        log_.LogError(kDisplayPdf, PathText(pdf), e.Description());
+    }
+}
+
+void OutsidePrograms::Refuse(const std::string& pdf, int error) {
+    const std::string description = FileErrorFor(kDisplayPdf, pdf, error, FileAccess::Read).Description();
+    log_.LogError(kDisplayPdf, PathText(pdf), description);
+    screen_.ShowMessage("", description, false);
+}
+
+void OutsidePrograms::ReportOpening(const std::string& pdf, DocumentOpening opening) {
+    const std::string named = PathText(pdf);
+    switch (opening) {
+    case DocumentOpening::Opened: return;
+    case DocumentOpening::NotFound: screen_.ShowMessage("", named + " not found", false); return;
+    case DocumentOpening::NotReadable: Refuse(pdf, EACCES); return;
+    case DocumentOpening::NoViewer: screen_.ShowMessage("", kNoPdfViewer + named, false); return;
+    case DocumentOpening::ViewerFailed: screen_.ShowMessage("", kPdfViewerFailed + named, false); return;
+    case DocumentOpening::Failed: screen_.ShowMessage("", kPdfNotOpened + named, false); return;
     }
 }
 

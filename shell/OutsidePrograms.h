@@ -28,6 +28,10 @@ inline constexpr const char* kDriversNotNeeded =
     "The driver installer is a Windows program. On this system the USB serial drivers come with "
     "the operating system.";
 inline constexpr const char* kWindowsProgramOnly = "This firmware updater is a Windows program and cannot run here:";
+// What the desktop made of a document, each followed by the file.
+inline constexpr const char* kNoPdfViewer = "No PDF viewer found for ";
+inline constexpr const char* kPdfViewerFailed = "The PDF viewer failed to open ";
+inline constexpr const char* kPdfNotOpened = "The desktop could not open ";
 
 class OutsidePrograms {
 public:
@@ -46,10 +50,15 @@ public:
     void mnuFirmwarev2Instructions_Click();
     void mnuUsersGuide_Click();
 
-    // Shows a PDF, or says which file is missing (the sad face, path + " not found").
+    // Shows a PDF, or says why not with the sad face: which file is missing (path + " not
+    // found"), a file that cannot be read with the reason (logged too, as "Permission denied: "
+    // path), or what the desktop made of it.
     void Display_PDF(const std::string& pdf);
 
 private:
+    // Logs and shows the file error of a document that cannot be read.
+    void Refuse(const std::string& pdf, int error);
+    void ReportOpening(const std::string& pdf, DocumentOpening opening);
     void StartUpdater(const std::string& folder, const std::string& program);
     // Makes AppDir the current folder again; a failure is a run-time error of the command.
     void BackToAppDir(const std::string& source) const;

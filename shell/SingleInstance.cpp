@@ -20,17 +20,24 @@ constexpr const char* kSource = "SingleInstance";
     RaiseFileError(kSource, path, error);
 }
 
-// Read-only is all flock needs, so every user who may read the file can take the lock, whoever
-// made it. Never through a link: whoever planted one would choose the file we lock, or block every
-// start. Non-blocking: a FIFO in its place must not hang the start. Close-on-exec: a program we
-// start must not inherit the lock and outlive us with it.
+// Open for writing where this user may write the file: where flock is emulated with a whole-file
+// POSIX lock (NFS), an exclusive lock needs a descriptor open for writing. Read-only only where
+// writing is refused: flock needs no more, so another user's lock in a shared folder still serves.
+// Never through a link: whoever planted one would choose the file we lock, or block every start.
+// Non-blocking: a FIFO in its place must not hang the start. Close-on-exec: a program we start
+// must not inherit the lock and outlive us with it.
 int OpenLockFile(const std::string& path) {
-    constexpr int kFlags = O_RDONLY | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    constexpr int kFlags = O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
+    const auto openLock = [&](int flags) {
+        const int fd = ::open(path.c_str(), kFlags | flags | O_RDWR, kInstanceLockMode);
+        if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
+        return ::open(path.c_str(), kFlags | flags | O_RDONLY, kInstanceLockMode);
+    };
     for (;;) {
-        int fd = ::open(path.c_str(), kFlags);
+        int fd = openLock(0);
         if (fd >= 0) return fd;
         if (errno != ENOENT) RaiseLockError(path, errno);
-        fd = ::open(path.c_str(), kFlags | O_CREAT | O_EXCL, kInstanceLockMode);
+        fd = openLock(O_CREAT | O_EXCL);
         if (fd >= 0) return fd;
         // EEXIST: another start made it between the two opens (or a link stands there now); look again
         if (errno != EEXIST) RaiseLockError(path, errno);
@@ -67,7 +74,7 @@ bool SingleInstance::Acquire(const std::string& appDir) {
     // is refused too, and closing some other descriptor of the file does not drop it.
     int result;
     do {
-        result = ::flock(fd, LOCK_EX | LOCK_NB);
+        result = lock_(fd, LOCK_EX | LOCK_NB);
     } while (result != 0 && errno == EINTR);
     if (result != 0) {
         if (errno == EWOULDBLOCK) {

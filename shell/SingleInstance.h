@@ -6,6 +6,8 @@
 // kernel drops the lock when its process ends, however it ends, so a crashed instance never
 // blocks the next start.
 
+#include <sys/file.h>
+
 #include <string>
 
 namespace vx {
@@ -14,12 +16,15 @@ namespace vx {
 // could be a link, and nothing there that start-up must have made first.
 inline constexpr const char* kInstanceLockFile = "Vorentix.lock";
 // Every user who may start the program in the folder must be able to open the lock file that
-// another user made; reading it is all the lock needs.
+// another user made; where flock is real, reading it is all the lock needs.
 inline constexpr unsigned kInstanceLockMode = 0644;
 
 class SingleInstance {
 public:
-    SingleInstance() = default;
+    // flock(2) or a stand-in with its contract.
+    using LockCall = int (*)(int fd, int operation);
+
+    explicit SingleInstance(LockCall lock = ::flock) : lock_(lock) {}
     ~SingleInstance();
     SingleInstance(const SingleInstance&) = delete;
     SingleInstance& operator=(const SingleInstance&) = delete;
@@ -29,9 +34,11 @@ public:
     // another instance holds it. A lock file that cannot be made, opened or locked for any other
     // reason (a link or a folder in its place, no permission to read it, a failing disk) is a file
     // run-time error naming the file and the reason: the start is refused rather than run unguarded.
+    // The file is opened for writing where this user may write it, read-only where not.
     bool Acquire(const std::string& appDir);
 
 private:
+    LockCall lock_;
     int fd_ = -1;
 };
 

@@ -15,9 +15,10 @@ public:
 
     explicit QtLauncher(std::chrono::milliseconds openerWait = kOpenerWait) : openerWait_(openerWait) {}
 
-    // Through xdg-open where the desktop has it: true only when it found a viewer (it exits with 0
-    // once one has started, with another code when none was found or the viewer failed).
-    bool OpenDocument(const std::string& path) override;
+    // Through xdg-open where the desktop has it, which says by its exit code whether a viewer
+    // started (0), none was found or the viewer failed; a viewer still running after the wait
+    // counts as opened.
+    DocumentOpening OpenDocument(const std::string& path) override;
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override;
 

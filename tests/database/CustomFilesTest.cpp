@@ -133,8 +133,6 @@ TEST_F(CustomFilesTest, ANewBackupIsAsPrivateAsTheFile) {
     EXPECT_EQ(fs::status(In("Custom.csv")).permissions(), privateMode);
 }
 
-// A backup written anew over an older one keeps the older one's mode, as every file written anew
-// does: the operator who opened Custom.bak to others, or closed it, keeps it so.
 // The backup holds what Custom.csv held: it is as private as Custom.csv, whatever mode an older
 // backup had.
 TEST_F(CustomFilesTest, ABackupTakesTheModeOfTheFileItCopies) {

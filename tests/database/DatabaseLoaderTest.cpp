@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -271,21 +272,27 @@ TEST_F(DatabaseLoaderTest, ALineLongerThanAnyProgramIsAFormatError) {
     EXPECT_EQ(player.started, std::vector<std::string>{JoinPath(env.folders.SoundsDir, "DatabaseError.mp3")});
 }
 
-// A folder, a device or a FIFO where a database belongs is never read (a FIFO would hold the load
-// for good, a device give endless lines): it is skipped with a log line, and the others are read.
+// A folder, a device, a FIFO or a link loop where a database belongs is never read (a FIFO would
+// hold the load for good, a device give endless lines): it is skipped with a log line that says
+// why, and the others are read. If a FIFO were opened, the alarm would end the test.
 TEST_F(DatabaseLoaderTest, APathThatIsNoFileIsSkippedWithALogLine) {
     const std::string here = env.dir.Path();
+    const std::string noFile = " is not a regular file";
     const struct {
         std::string name;
         std::function<void(const std::string&)> make;
+        std::string reason; // after the path
     } cases[] = {
-        {"Frequencies.kfd", [](const std::string& p) { std::filesystem::create_directory(p); }},
-        {"Frequencies.kfd", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }},
-        {"DNA_Frequencies.kfd", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }},
-        {"Custom.csv", [](const std::string& p) { std::filesystem::create_directory(p); }},
+        {"Frequencies.kfd", [](const std::string& p) { std::filesystem::create_directory(p); }, noFile},
+        {"Frequencies.kfd", [](const std::string& p) { std::filesystem::create_symlink("/dev/null", p); }, noFile},
+        {"DNA_Frequencies.kfd", [](const std::string& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); }, noFile},
+        {"Custom.csv", [](const std::string& p) { std::filesystem::create_directory(p); }, noFile},
+        {"DNA_Frequencies.kfd", [](const std::string& p) { std::filesystem::create_symlink(p, p); },
+         " (Too many levels of symbolic links)"},
     };
+    ::alarm(10);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+        SCOPED_TRACE(c.name + c.reason);
         const std::vector<std::string> expected = WriteThreeDatabasesBut(c.name, c.make);
         Load();
         EXPECT_EQ(Names(), expected);
@@ -294,12 +301,12 @@ TEST_F(DatabaseLoaderTest, APathThatIsNoFileIsSkippedWithALogLine) {
         const auto lines = env.Lines();
         // A main database that is no file is not found, as before: its two notes come first.
         ASSERT_EQ(lines.size(), path == paths.MainDbPath ? 3u : 1u);
-        EXPECT_EQ(lines.back().rfind("Error in " + path + "  LineFile, Path/File access error: " + path +
-                                         " is not a regular file  ",
+        EXPECT_EQ(lines.back().rfind("Error in " + path + "  LineFile, Path/File access error: " + path + c.reason + "  ",
                                      0),
                   0u)
             << lines.back();
     }
+    ::alarm(0);
 }
 
 // A database that is there but may not be read is not passed over in silence: its log line says

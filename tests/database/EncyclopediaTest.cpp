@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "support/EncipheredLines.h"
@@ -86,10 +89,50 @@ TEST_F(EncyclopediaTest, AFileThatFailsToBeReadCostsOnlyTheEncyclopedia) {
     ExpectCostsOnlyTheEncyclopedia("Device I/O error: " + path + " (Input/output error)");
 }
 
+// A read that fails after the first block keeps the entries read before it, in file order: the
+// file's descriptor becomes a folder's in the middle of the load, so the next block is refused.
+TEST_F(EncyclopediaTest, AReadThatFailsPartWayKeepsTheEntriesReadBefore) {
+    std::vector<std::string> entries;
+    for (int i = 1; i <= 3000; ++i) entries.push_back("Entry " + std::to_string(i));
+    path = env.dir.Write("Encyclopedia.kfd", "title\r\n" + EncipheredFile(entries));
+    ASSERT_GT(std::filesystem::file_size(path), 200'000u); // blocks of the reader
+    const int folder = ::open(env.dir.Path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(folder, 0);
+    bool swapped = false;
+    env.screen.onDoEvents = [&] {
+        if (swapped || table.EncyclopediaCount() == 0) return;
+        for (const auto& fd : std::filesystem::directory_iterator("/proc/self/fd")) {
+            std::error_code ec;
+            if (std::filesystem::read_symlink(fd.path(), ec) != std::filesystem::canonical(path)) continue;
+            swapped = ::dup2(folder, std::stoi(fd.path().filename().string())) >= 0;
+            break;
+        }
+    };
+    LoadEncyclopedia(table, path, env.screen, env.log, test::BuildCrypt());
+    ::close(folder);
+
+    ASSERT_TRUE(swapped);
+    ASSERT_GE(table.EncyclopediaCount(), 100); // at least those read when the descriptor was swapped
+    ASSERT_LT(table.EncyclopediaCount(), static_cast<int>(entries.size()));
+    EXPECT_EQ(table.EncyclopediaLines,
+              std::vector<std::string>(entries.begin(), entries.begin() + table.EncyclopediaCount()));
+    EXPECT_FALSE(env.screen.shown[StatusWindow::Splash]);
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].rfind("Error in " + path + "  LineFile, Device I/O error: " + path + " (Is a directory)  ", 0), 0u)
+        << lines[0];
+}
+
 TEST_F(EncyclopediaTest, AFolderInItsPlaceCostsOnlyTheEncyclopedia) {
     path = env.dir.Path() + "/Encyclopedia.kfd";
     std::filesystem::create_directory(path);
     ExpectCostsOnlyTheEncyclopedia("Path/File access error: " + path + " is not a regular file");
+}
+
+TEST_F(EncyclopediaTest, ALinkLoopInItsPlaceCostsOnlyTheEncyclopedia) {
+    path = env.dir.Path() + "/Encyclopedia.kfd";
+    std::filesystem::create_symlink(path, path);
+    ExpectCostsOnlyTheEncyclopedia("Path/File access error: " + path + " (Too many levels of symbolic links)");
 }
 
 TEST_F(EncyclopediaTest, AFileTheUserMayNotReadCostsOnlyTheEncyclopediaAsOrdinaryUser) {

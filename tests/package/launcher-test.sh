@@ -149,7 +149,12 @@ ln -s /nonexistent/Old.txt "$user_dir/Old.txt"
 # A user's own dangling link under a shared file's name, shaped like the launcher's.
 rm "$user_dir/Guide.pdf"
 ln -s "$work/gone/Guide.pdf" "$user_dir/Guide.pdf"
-own_links() { for name in Notes.pdf Old.txt Guide.pdf; do readlink "$user_dir/$name"; done; }
+# A user's own link into a copy of the databases, which holds no program: no installation.
+mkdir -p "$work/copy"
+: >"$work/copy/Frequencies.kfd"
+: >"$work/copy/Manual.pdf"
+ln -s "$work/copy/Manual.pdf" "$user_dir/Manual.pdf"
+own_links() { for name in Notes.pdf Old.txt Guide.pdf Manual.pdf; do readlink "$user_dir/$name"; done; }
 mine="$(own_links)"
 
 starts_from() { # INSTALL_DIR: the start succeeds and every link of the launcher leads there

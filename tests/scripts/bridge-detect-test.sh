@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # scripts/run's look for a generator bridge, on stand-in sysfs trees laid out as the kernel does:
 # /sys/class/tty/<name>/device leads into the USB interface (or a port below it), and the ids sit
-# on the USB device above. Only the generator's bridges keep the simulator out.
+# on the USB device above. Only the generator's bridges keep the simulator out. Run as root, each
+# tree also stands in for /sys (in a mount namespace of its own) while scripts/run's choice is made
+# with a stub simulator.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
+simulator_sh="${1:-$here/../../scripts/simulator.sh}"
 # shellcheck source=scripts/simulator.sh
-source "${1:-$here/../../scripts/simulator.sh}"
+source "$simulator_sh"
 
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
@@ -34,9 +37,35 @@ make_sysfs() { # ROOT DEVICE...
       echo "$product" >"$usb/idProduct"
     fi
     mkdir -p "$device" "$root/class/tty/$tty"
-    ln -s "$device" "$root/class/tty/$tty/device"
+    # relative, as the kernel's: the link holds wherever the tree is mounted
+    ln -s "../../..${device#"$root"}" "$root/class/tty/$tty/device"
   done
 }
+
+# Stand-in simulators: one that starts and prints its port entry, one that does not start.
+printf '#!/bin/sh\necho "5=/dev/pts/7|stub"\nexec sleep 60\n' >"$work/stub-sim"
+printf '#!/bin/sh\necho "unknown option" >&2\nexit 2\n' >"$work/failing-sim"
+chmod +x "$work/stub-sim" "$work/failing-sim"
+
+# scripts/run's choice with ROOT as /sys: the VORENTIX_PORTS that the program gets ("none" for
+# none), or "stopped" and the status that the run ends with there. Further arguments: NAME=VALUE
+# for the environment.
+run_choice() { # ROOT SIMULATOR [NAME=VALUE...]
+  local root="$1" simulator="$2"
+  shift 2
+  # shellcheck disable=SC2016 # expanded by the inner shell
+  env -u VORENTIX_PORTS "$@" unshare --mount --propagation private bash -c '
+    mount --bind "$1" /sys || exit 3
+    source "$2"
+    sim_wait_tenths=50
+    simulator_unless_generator "$3" "$4" >/dev/null 2>&1
+    echo "${VORENTIX_PORTS:-none}"
+    [ -z "$sim_pid" ] || kill "$sim_pid"' choice "$root" "$simulator_sh" "$work" "$simulator" || echo "stopped $?"
+}
+choice_tried=false
+if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private mount --bind "$work" /sys 2>/dev/null; then
+  choice_tried=true
+fi
 
 # expected result | devices
 cases=(
@@ -60,6 +89,21 @@ for case in "${cases[@]}"; do
   found=none
   if generator_bridge_attached "$root"; then found=bridge; fi
   [ "$found" = "$expected" ] || fail "${devices[*]:-no devices}: $found found, $expected expected"
+  if $choice_tried; then
+    ports="$(run_choice "$root" "$work/stub-sim")"
+    simulated="5=/dev/pts/7|stub"
+    [ "$expected" = none ] || simulated=none
+    [ "$ports" = "$simulated" ] || fail "${devices[*]:-no devices}: scripts/run went on with VORENTIX_PORTS $ports"
+  fi
 done
+
+if $choice_tried; then
+  # Ports given are used as they are; a simulator that does not start stops the run.
+  [ "$(run_choice "$work/sys1" "$work/stub-sim" VORENTIX_PORTS="3=/dev/ttyS9|given")" = "3=/dev/ttyS9|given" ] ||
+    fail "the ports given were not used"
+  [ "$(run_choice "$work/sys1" "$work/failing-sim")" = "stopped 1" ] || fail "a simulator that did not start did not stop the run"
+else
+  echo "scripts/run's choice not tried: standing a tree in for /sys needs root"
+fi
 
 echo "the look for a generator bridge holds"

@@ -34,24 +34,28 @@ protected:
 };
 
 TEST_F(FilesTest, ExistsFindsPlainFilesOnly) {
+    const std::string dangling = In("dangling.csv");
+    fs::create_symlink(In("Missing.csv"), dangling);
     const struct {
         std::string name;
-        bool exists, directory;
+        bool exists, directory, present;
     } cases[] = {
-        {"", false, false},
-        {file, true, false},
-        {link, true, false},
-        {inHidden, true, false},          // only the name itself is looked at
-        {hidden, false, false},
-        {folder, false, true},
-        {folder + "/", false, true},
-        {In("Missing.csv"), false, false},
-        {file + "/x", false, false},      // a file used as a folder is simply not there
-        {In(".cfg"), false, true},
+        {"", false, false, false},
+        {file, true, false, true},
+        {link, true, false, true},
+        {inHidden, true, false, true},          // only the name itself is looked at
+        {hidden, false, false, true},
+        {folder, false, true, true},
+        {folder + "/", false, true, true},
+        {In("Missing.csv"), false, false, false},
+        {dangling, false, false, false},
+        {file + "/x", false, false, false},      // a file used as a folder is simply not there
+        {In(".cfg"), false, true, true},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(Exists(c.name, rig.log), c.exists) << c.name;
         EXPECT_EQ(IsADirectory(c.name), c.directory) << c.name;
+        EXPECT_EQ(IsPresent(c.name), c.present) << c.name;
     }
     EXPECT_TRUE(rig.Lines().empty());
 }
@@ -68,6 +72,7 @@ TEST_F(FilesTest, AnErrorOtherThanNotThereIsLogged) {
     EXPECT_FALSE(Exists(tooLong, rig.log));
     EXPECT_FALSE(KillFile(tooLong, rig.log));
     EXPECT_FALSE(IsADirectory(tooLong));
+    EXPECT_TRUE(IsPresent(tooLong)); // for its reader to refuse with the reason
     const auto lines = rig.Lines();
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].rfind("Error in Exists  stat, ", 0), 0u) << lines[0];

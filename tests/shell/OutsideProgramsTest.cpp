@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "shell/TextCodec.h"
+#include "support/OrdinaryUser.h"
 #include "support/Recorders.h"
 #include "support/TempErrorLog.h"
 
@@ -155,14 +156,58 @@ TEST_F(OutsideProgramsTest, ElsewhereTheDesktopViewerShowsThePdf) {
     EXPECT_EQ(Current(), fs::canonical(env.dir.Path()).string());
 }
 
-TEST_F(OutsideProgramsTest, ADesktopWithoutAViewerIsNamedWithTheSadFace) {
+// What the desktop made of the document is said with the sad face; a file it may not read is
+// refused as other files are, with a log line too.
+TEST_F(OutsideProgramsTest, ADocumentTheDesktopDidNotOpenIsNamedWithWhatWentWrong) {
     const std::string pdf = env.dir.Write("Vorentix_Users_Guide_20210604.pdf", "%PDF");
-    launcher.succeed = false;
-    On(HostSystem::Unix).mnuUsersGuide_Click();
+    const struct {
+        DocumentOpening opening;
+        std::string text;
+        bool logged;
+    } cases[] = {
+        {DocumentOpening::NoViewer, "No PDF viewer found for " + pdf, false},
+        {DocumentOpening::ViewerFailed, "The PDF viewer failed to open " + pdf, false},
+        {DocumentOpening::NotFound, pdf + " not found", false},
+        {DocumentOpening::NotReadable, "Permission denied: " + pdf, true},
+        {DocumentOpening::Failed, "The desktop could not open " + pdf, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        env.screen.messages.clear();
+        fs::remove(env.dir.Path() + "/Data/Error.log");
+        launcher.opening = c.opening;
+        On(HostSystem::Unix).mnuUsersGuide_Click();
 
-    ASSERT_EQ(env.screen.messages.size(), 1u);
-    EXPECT_EQ(env.screen.messages[0].text, "No PDF viewer found for " + pdf);
-    EXPECT_FALSE(env.screen.messages[0].success);
+        ASSERT_EQ(env.screen.messages.size(), 1u);
+        EXPECT_EQ(env.screen.messages[0].text, c.text);
+        EXPECT_FALSE(env.screen.messages[0].success);
+        const auto lines = env.Lines();
+        ASSERT_EQ(lines.size(), c.logged ? 1u : 0u);
+        if (c.logged) {
+            EXPECT_EQ(lines[0].rfind("Error in Display_PDF  " + pdf + ", " + c.text + "  ", 0), 0u) << lines[0];
+        }
+    }
+}
+
+// A document this user may not read is not handed to a viewer: it is refused with the reason.
+TEST_F(OutsideProgramsTest, ADocumentTheUserMayNotReadIsRefusedWithTheReasonAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
+    const std::string pdf = env.dir.Write("Vorentix_Users_Guide_20210604.pdf", "%PDF");
+    fs::permissions(pdf, fs::perms::none);
+    env.dir.Write("SumatraPDF.exe", "MZ");
+    for (HostSystem host : {HostSystem::Unix, HostSystem::Windows}) {
+        env.screen.messages.clear();
+        On(host).mnuUsersGuide_Click();
+
+        ASSERT_EQ(env.screen.messages.size(), 1u);
+        EXPECT_EQ(env.screen.messages[0].text, "Permission denied: " + pdf);
+        EXPECT_FALSE(env.screen.messages[0].success);
+    }
+    EXPECT_TRUE(launcher.documents.empty());
+    EXPECT_TRUE(launcher.programs.empty());
+    const auto lines = env.Lines();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].rfind("Error in Display_PDF  " + pdf + ", Permission denied: " + pdf + "  ", 0), 0u) << lines[0];
 }
 
 TEST_F(OutsideProgramsTest, AFolderWithAnAccentIsNamedRightInTheMessage) {

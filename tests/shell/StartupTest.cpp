@@ -1,12 +1,18 @@
 #include "shell/Startup.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -60,9 +66,9 @@ protected:
     ~StartupTest() override { fs::current_path(before_); }
 
     // One start; its lock goes when it returns, as when that instance ends.
-    StartupOutcome Start() {
+    StartupOutcome Start(SingleInstance::LockCall lock = ::flock) {
         host.steps.clear();
-        SingleInstance instance;
+        SingleInstance instance(lock);
         return RunStartup(state, {screen, log, prompts, instance, host});
     }
     std::string InInstall(const std::string& name) const { return (fs::canonical(install.Path()) / name).string(); }
@@ -148,21 +154,41 @@ TEST_F(StartupTest, WithoutTheMainDatabaseNothingIsDone) {
     EXPECT_FALSE(fs::exists(InInstall("SystemSounds")));
 }
 
+// flock as the Linux NFS client makes it: a POSIX write lock over the whole file, which needs a
+// descriptor open for writing (EBADF otherwise), held by the open file as flock's lock is.
+int NfsFlock(int fd, int operation) {
+    struct flock lock {};
+    lock.l_type = (operation & LOCK_UN) ? F_UNLCK : (operation & LOCK_EX) ? F_WRLCK : F_RDLCK;
+    lock.l_whence = SEEK_SET;
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) return 0;
+    if (errno == EACCES || errno == EAGAIN) errno = EWOULDBLOCK;
+    return -1;
+}
+
 TEST_F(StartupTest, ASecondInstanceStopsBeforeTheCipherAndLeavesTheFirstAlone) {
     install.Write("Frequencies.kfd", "");
     install.Write("SystemSounds/VorentixAlreadyRunning.mp3", "mp3");
-    SingleInstance first;
-    ASSERT_TRUE(first.Acquire(install.Path()));
+    const struct {
+        const char* name;
+        SingleInstance::LockCall lock;
+    } locks[] = {{"flock", ::flock}, {"flock as on NFS", NfsFlock}};
+    for (const auto& l : locks) {
+        SCOPED_TRACE(l.name);
+        player.started.clear();
+        screen.systemBoxes.clear();
+        SingleInstance first(l.lock);
+        ASSERT_TRUE(first.Acquire(install.Path()));
 
-    EXPECT_EQ(Start(), StartupOutcome::AlreadyRunning);
-    EXPECT_EQ(player.started, std::vector<std::string>{InInstall("SystemSounds/VorentixAlreadyRunning.mp3")});
-    ASSERT_EQ(screen.systemBoxes.size(), 1u);
-    EXPECT_EQ(screen.systemBoxes[0].text, "Vorentix is already running.");
-    EXPECT_EQ(screen.systemBoxes[0].title, "Please use the 'OK' button to exit.");
-    ASSERT_FALSE(host.steps.empty());
-    EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable");
-    EXPECT_TRUE(fs::is_directory(InInstall("Data"))); // the folders made before stay
-    EXPECT_TRUE(first.Acquire(install.Path()));
+        EXPECT_EQ(Start(l.lock), StartupOutcome::AlreadyRunning);
+        EXPECT_EQ(player.started, std::vector<std::string>{InInstall("SystemSounds/VorentixAlreadyRunning.mp3")});
+        ASSERT_EQ(screen.systemBoxes.size(), 1u);
+        EXPECT_EQ(screen.systemBoxes[0].text, "Vorentix is already running.");
+        EXPECT_EQ(screen.systemBoxes[0].title, "Please use the 'OK' button to exit.");
+        ASSERT_FALSE(host.steps.empty());
+        EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable");
+        EXPECT_TRUE(fs::is_directory(InInstall("Data"))); // the folders made before stay
+        EXPECT_TRUE(first.Acquire(install.Path()));
+    }
 }
 
 TEST_F(StartupTest, ALockFileThatCannotBeTakenRefusesTheStartAndNamesIt) {
@@ -296,19 +322,16 @@ TEST(SingleInstance, AFileLinkedInPlaceOfTheLockKeepsItsMode) {
     EXPECT_EQ(elsewhere.Read("own"), "the operator's own");
 }
 
-// What Acquire gives in a child process that runs as another user: "acquired", "refused" or the
-// description of its error.
-std::string AcquireAsAnotherUser(const std::string& appDir) {
-    constexpr uid_t kOtherUser = 65534;
+// What Acquire gives in a child process once setUp has made its world (it returns what went wrong
+// doing that, or ""): "acquired", "refused" or the description of its error.
+std::string AcquireInAChild(const std::string& appDir, const std::function<std::string()>& setUp) {
     int pipeFds[2];
     if (::pipe(pipeFds) != 0) return "no pipe";
     const pid_t pid = fork();
     if (pid == 0) {
         ::close(pipeFds[0]);
-        std::string result;
-        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0) {
-            result = "cannot become another user";
-        } else {
+        std::string result = setUp();
+        if (result.empty()) {
             try {
                 SingleInstance instance;
                 result = instance.Acquire(appDir) ? "acquired" : "refused";
@@ -329,6 +352,15 @@ std::string AcquireAsAnotherUser(const std::string& appDir) {
     return result;
 }
 
+std::string AcquireAsAnotherUser(const std::string& appDir) {
+    return AcquireInAChild(appDir, [] {
+        constexpr uid_t kOtherUser = 65534;
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kOtherUser) != 0 || ::setuid(kOtherUser) != 0)
+            return std::string("cannot become another user");
+        return std::string();
+    });
+}
+
 // A folder that two users start the program in: the lock file one made is the other's lock too,
 // and a private lock of another user, as earlier versions made it, is refused with its name.
 TEST(SingleInstance, TheLockThatOneUserMadeIsTakenByAnotherAsTwoUsers) {
@@ -345,6 +377,28 @@ TEST(SingleInstance, TheLockThatOneUserMadeIsTakenByAnotherAsTwoUsers) {
 
     fs::permissions(lock, fs::perms(0600));
     EXPECT_EQ(AcquireAsAnotherUser(folder.Path()), "Permission denied: " + lock);
+}
+
+// An installation on a read-only file system (a read-only mount of a shared folder): the lock file
+// that is there is opened read-only and taken; none can be made there.
+TEST(SingleInstance, OnAReadOnlyFileSystemTheLockFileThereIsTaken) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a mount of its own needs root";
+    TempDir withLock, without;
+    withLock.Write(kInstanceLockFile, "");
+    const auto readOnly = [](const std::string& folder) {
+        return [folder] {
+            if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+                ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
+                ::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) != 0)
+                return std::string("no read-only mount: ") + std::strerror(errno);
+            return std::string();
+        };
+    };
+    const std::string taken = AcquireInAChild(withLock.Path(), readOnly(withLock.Path()));
+    if (taken.starts_with("no read-only mount")) GTEST_SKIP() << taken;
+    EXPECT_EQ(taken, "acquired");
+    EXPECT_EQ(AcquireInAChild(without.Path(), readOnly(without.Path())),
+              "Path/File access error: " + without.Path() + "/" + kInstanceLockFile + " (Read-only file system)");
 }
 
 TEST(SingleInstance, ALockTheUserMayReadIsTakenAndAnyOtherRefusesTheStartAsOrdinaryUser) {

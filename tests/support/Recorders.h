@@ -33,9 +33,9 @@ public:
         std::vector<std::string> arguments;
         std::string workingFolder;
     };
-    bool OpenDocument(const std::string& path) override {
+    DocumentOpening OpenDocument(const std::string& path) override {
         documents.push_back(path);
-        return succeed;
+        return opening;
     }
     bool StartProgram(const std::string& program, const std::vector<std::string>& arguments,
                       const std::string& workingFolder) override {
@@ -45,7 +45,8 @@ public:
 
     std::vector<std::string> documents;
     std::vector<Call> programs;
-    bool succeed = true;
+    bool succeed = true;                               // of StartProgram
+    DocumentOpening opening = DocumentOpening::Opened; // of OpenDocument
 };
 
 } // namespace vx::test

@@ -36,21 +36,25 @@ private:
     std::string path_;
 };
 
-// xdg-open exits 0 once a viewer has started and with another code when it found none: only the
-// first opens the document. The path reaches it as one argument, blanks and all.
-TEST_F(QtLauncherTest, TheDocumentIsOpenOnlyWhenTheOpenerFoundAViewer) {
+// xdg-open says by its exit code what became of the document: 0 once a viewer has started, 3 when
+// it found none, 4 when the viewer failed, 5 when the file may not be read, 2 when it is gone.
+// The path reaches it as one argument, blanks and all.
+TEST_F(QtLauncherTest, TheOpenersExitCodeSaysWhatBecameOfTheDocument) {
     const struct {
         const char* script;
-        bool opened;
+        DocumentOpening opening;
     } cases[] = {
-        {"printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit 0\n", true},
-        {"echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", false},
-        {"echo 'viewer failed' >&2\nexit 4\n", false},
-        {"kill -9 $$\n", false},
+        {"printf '%s\\n' \"$@\" > \"$(dirname \"$0\")/arguments\"\nexit 0\n", DocumentOpening::Opened},
+        {"echo 'xdg-open: file does not exist' >&2\nexit 2\n", DocumentOpening::NotFound},
+        {"echo \"xdg-open: no method available for opening '$1'\" >&2\nexit 3\n", DocumentOpening::NoViewer},
+        {"echo 'viewer failed' >&2\nexit 4\n", DocumentOpening::ViewerFailed},
+        {"echo 'xdg-open: no permission to read file' >&2\nexit 5\n", DocumentOpening::NotReadable},
+        {"echo 'xdg-open: unexpected option' >&2\nexit 1\n", DocumentOpening::Failed},
+        {"kill -9 $$\n", DocumentOpening::Failed},
     };
     for (const auto& c : cases) {
         Opener(c.script);
-        EXPECT_EQ(QtLauncher().OpenDocument(pdf), c.opened) << c.script;
+        EXPECT_EQ(QtLauncher().OpenDocument(pdf), c.opening) << c.script;
     }
     EXPECT_EQ(bin.Read("arguments"), pdf + "\n");
 }
@@ -61,7 +65,7 @@ TEST_F(QtLauncherTest, AViewerInTheForegroundIsOpenAndLeftRunning) {
     // It runs as long as its folder is there, which the end of the test removes.
     Opener("echo $$ > \"$(dirname \"$0\")/pid.tmp\" && mv \"$(dirname \"$0\")/pid.tmp\" \"$(dirname \"$0\")/pid\"\n"
            "while [ -e \"$(dirname \"$0\")/pid\" ]; do sleep 0.05; done\n");
-    ASSERT_TRUE(QtLauncher(std::chrono::milliseconds(0)).OpenDocument(pdf));
+    ASSERT_EQ(QtLauncher(std::chrono::milliseconds(0)).OpenDocument(pdf), DocumentOpening::Opened);
     ASSERT_TRUE(QTest::qWaitFor([&] { return fs::exists(bin.Path() + "/pid"); }));
     EXPECT_EQ(kill(std::stoi(bin.Read("pid")), 0), 0);
 }
