@@ -138,6 +138,25 @@ TEST_P(HandshakeExchange, AgainstTheSimulator) {
     EXPECT_TRUE(rig.Log().empty());
 }
 
+// The reply to a command before the challenge comes while the proof is waited for: it is read
+// past, as the generator answers in order and its proof follows. A late line without a head would
+// be taken for the proof, as a proof may come without its head.
+TEST(Handshake, ALateReplyToAnEarlierCommandIsNotTakenForTheProof) {
+    for (const char* earlier : {":r00=0,", ":w09=1,", ":n05=?,"}) {
+        SCOPED_TRACE(earlier);
+        sim::Options options = Model(1, "121");
+        options.faults = {.delay = 0.3, .hitOnly = earlier};
+        Rig rig({{3, options}});
+        ASSERT_TRUE(rig.Open(3));
+        rig.state.GeneratorModel = 1;
+        rig.Sim(0).ExpectViolations(std::string(earlier) == ":w09=1," || std::string(earlier) == ":n05=?," ? 1 : 0);
+        // Given up after 0.1 s; its reply follows 0.3 s after it went out, just before the proof.
+        EXPECT_EQ(rig.exchange.SendCommand(2, earlier, "\r\n", 0.05), "");
+        EXPECT_EQ(RunGeneratorHandshake(rig.exchange, rig.state, 2), HandshakeOutcome::Accepted);
+        EXPECT_TRUE(rig.Sim(0).Memory().unlocked);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Handshake, HandshakeExchange,
     ::testing::Values(ExchangeCase{"Genuine", 1, false, false, -1, HandshakeOutcome::Accepted, 2},

@@ -215,8 +215,11 @@ public:
         const std::string line = text.substr(0, text.find('\r'));
         sent.push_back(line);
         const auto found = replies_.find(line);
-        // Unlisted: a reading reads 0, a write is acknowledged.
-        const std::string fallback = line.rfind(":r", 0) == 0 ? cmd::Reading(line.substr(0, 5), "0") : ":ok";
+        // Unlisted: a reading reads 0, a slot holds no name, a write is acknowledged.
+        const auto parsed = cmd::Parse(line);
+        const bool reading = parsed && parsed->letter == 'r', slotName = parsed && parsed->letter == 'n' && parsed->number;
+        const std::string fallback =
+            reading ? cmd::Reading(parsed->head, "0") : slotName ? cmd::SlotNameReply(parsed->number, "-") : ":ok";
         pending_ += (found == replies_.end() ? fallback : found->second) + "\r\n";
     }
     std::string Read() override { return std::exchange(pending_, ""); }
@@ -266,6 +269,23 @@ TEST(TestReport, ReadingsWithoutANumberReadZeroVolts) {
     EXPECT_EQ(bench.port.sent, TestReportCommands());
     EXPECT_TRUE(bench.env.screen.messages.empty());
     EXPECT_TRUE(bench.env.Lines().empty());
+}
+
+// A line before a reading's own reply (a late reply to an earlier command) is read past: the
+// reading and the dump record are the generator's own.
+TEST(TestReport, LinesBeforeTheReplyOfAReadingAreReadPast) {
+    TableBench report({{":r52=0,", ":ok\r\n:r52=4123,"}, {":r51=0,", ":er\r\n:r51=3050,"}}, 2);
+    const auto result = report.Make().mnuTestReport_Click();
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(result->BatteryVoltage, "4.123v");
+    EXPECT_EQ(result->OutputVoltage, "61v");
+
+    TableBench save({{":n01=?", ":ok\r\n:n01=Flu"}, {":r07=?,", ":ok\r\n:r07=1,180,0,0,57,"}}, 2);
+    save.Make().mnuSaveVorentixMemory_Click();
+    std::string expected;
+    for (int slot = 1; slot <= 20; ++slot)
+        expected += cmd::SlotNameReply(slot, slot == 1 ? "Flu" : "-") + "\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
+    EXPECT_EQ(save.env.dir.Read("Data/Vorentix2Memory.txt"), expected);
 }
 
 TEST(TestReport, RunTimeErrorsAreLoggedWithPortAndFaultStep) {
