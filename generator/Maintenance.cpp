@@ -192,12 +192,14 @@ std::optional<TestReportResult> Maintenance::RunTestReport(int port, int& faultS
     faultStep = 7;
     step();
     exchange_.BusyWait(kTestWait);
-    const double battery = std::floor(LeadingNumber(cmd::ReadingText(send(cmd::ReadBattery(), cmd::kBattery), cmd::kBattery))) / 1000;
+    const std::string batteryReply = send(cmd::ReadBattery(), cmd::kBattery);
+    const double battery = std::floor(LeadingNumber(cmd::ReadingText(batteryReply, cmd::kBattery))) / 1000;
     report.BatteryVoltage = VoltageText(battery);
     report.MarkShown[battery < kLowestBattery ? BatteryFail : BatteryPass] = true;
 
     faultStep = 8;
-    const std::string output = cmd::ReadingText(send(cmd::ReadOutputVoltage(), cmd::kOutputReading), cmd::kOutputReading);
+    const std::string output =
+        cmd::ReadingText(send(cmd::ReadOutputVoltage(), cmd::kOutputReading), cmd::kOutputReading);
     faultStep = 9;
     const double twice = 2 * LeadingNumber(output);
     // A reading near the top of the double range doubles past it: that is an overflow, not a pass.

@@ -27,6 +27,8 @@ constexpr const char* kNotFound = "Vorentix not found.\r\nPlease check your USB 
 constexpr const char* kNotDetected =
     "Vorentix firmware not detected. Please try again.\r\n"
     "If you continue having problems, please update your firmware using the top menu and try again.";
+
+// A model this application has no command set for, named with its version to two decimals.
 std::string NotSupported(int model, double version) {
     std::array<char, 64> text{};
     const auto end = std::to_chars(text.data(), text.data() + text.size(), version, std::chars_format::fixed, 2).ptr;
@@ -36,6 +38,7 @@ std::string NotSupported(int model, double version) {
     return "Vorentix model " + std::to_string(model) + " (firmware " + firmware +
            ") is not supported by this program.";
 }
+
 constexpr const char* kOutOfDate =
     "Your firmware is out of date.\r\nSome software functions may not work correctly.\r\n"
     "Please update the firmware from the top menu.";
