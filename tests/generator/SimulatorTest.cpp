@@ -115,7 +115,10 @@ TEST(SimulatorCommandLine, RefusesWhatItCannotSimulate) {
 
 TEST(SimulatorCommandLine, TakesEachModelWithItsFirmware) {
     for (const auto& [model, firmware] : {std::pair{1, "121"}, std::pair{2, "200"}}) {
-        const sim::CommandLine line = sim::ParseCommandLine({"--model", std::to_string(model), "--com", "7"});
+        const sim::CommandLine line = sim::ParseCommandLine(
+            {"--model", std::to_string(model), "--com", "7", "--faults-from", "4", "--faults-until", "5"});
+        EXPECT_EQ(line.options.faults.hitFrom, 4);
+        EXPECT_EQ(line.options.faults.hitUntil, 5);
         EXPECT_EQ(line.options.behaviour.model, model);
         EXPECT_EQ(line.options.behaviour.firmware, firmware);
         EXPECT_EQ(line.com, 7);
@@ -133,6 +136,8 @@ TEST(Simulator, FaultsHitFromACommandOnAndOnlyTheCommandsNamed) {
          {{":r00=0,", ":r00=200,\r\n"}, {":r52=0,", ":r52=4100,\r\n"}, {":r00=0,", ""}, {":r52=0,", ""}}},
         {"no line end for the battery", {.noLineEnding = true, .hitOnly = ":r52="},
          {{":r52=0,", ""}, {":r00=0,", ":r00=200,\r\n"}, {":r52=0,", ""}}},
+        {"silent at the second command alone", {.silent = true, .hitFrom = 1, .hitUntil = 2},
+         {{":r00=0,", ":r00=200,\r\n"}, {":r52=0,", ""}, {":r52=0,", ":r52=4100,\r\n"}}},
     };
     for (const auto& c : cases) {
         Rig rig({{3, Model(2, "200")}});

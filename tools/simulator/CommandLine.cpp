@@ -8,7 +8,8 @@ const char* const kUsage =
     "usage: vorentix-sim [--model 1|2] [--firmware N] [--bridge cp210x|ch343] [--com N]\n"
     "                    [--battery MV] [--output N]\n"
     "                    [--silent] [--no-line-end] [--split] [--delay SECONDS] [--wrong-proof]\n"
-    "                    [--no-ok] [--disconnect-after N] [--faults-from N] [--faults-only TEXT]\n"
+    "                    [--no-ok] [--disconnect-after N] [--faults-from N] [--faults-until N]\n"
+    "                    [--faults-only TEXT]\n"
     "  --firmware  version x 100, sent as given (default 121 for model 1, 200 for model 2)\n"
     "  --com       COM number that VORENTIX_PORTS gives the simulator (default 3)\n"
     "  --battery   battery reading in mV, sent as a plain decimal number (3799.6 too)\n"
@@ -16,6 +17,8 @@ const char* const kUsage =
     "  --faults-from  the faults --silent, --no-line-end, --split and --delay hit only from the\n"
     "                 command of that number on (0: the first); --silent --faults-from 9 answers\n"
     "                 nine commands, then nothing\n"
+    "  --faults-until ... and only before the command of that number: --delay 1.3 --faults-from 4\n"
+    "                 --faults-until 5 answers the fifth command alone 1.3 s late\n"
     "  --faults-only  ... and only the commands that begin with TEXT (--delay 1 --faults-only :n01=)\n"
     "Prints the port entry, then \"<- \" each command and \"-> \" each reply; a command outside the\n"
     "command set is followed by \"!! \", the reason and the command.\n";
@@ -89,6 +92,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (arg == "--no-ok") behaviour.refuseAnswer = true;
         else if (arg == "--disconnect-after") faults.disconnectAfter = static_cast<int>(args.Number());
         else if (arg == "--faults-from") faults.hitFrom = static_cast<int>(args.Number());
+        else if (arg == "--faults-until") faults.hitUntil = static_cast<int>(args.Number());
         else if (arg == "--faults-only") faults.hitOnly = args.Value("a text");
         else if (arg == "--help" || arg == "-h") {
             line.help = true;
