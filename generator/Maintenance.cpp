@@ -76,10 +76,9 @@ const std::vector<std::string>& SecondTestScript() {
 std::string VoltageText(double volts) { return RegionalNumberText(volts, 15) + "v"; }
 
 std::string Maintenance::Send(int port, const std::string& command, std::string_view replyHead) {
-    const double wait = ReplyWait(state_, command);
-    const std::string& terminator = state_.ReplyTerminator;
-    if (replyHead.empty()) return exchange_.SendCommand(port, command, terminator, wait);
-    return exchange_.SendCommandFor(port, command, terminator, LineStartingWith(std::string(replyHead)), wait);
+    // Without a head every line begins with it: the first whole line answers.
+    return exchange_.SendCommandFor(port, command, state_.ReplyTerminator, LineStartingWith(std::string(replyHead)),
+                                    ReplyWait(state_, command));
 }
 
 std::optional<std::string> Maintenance::Ask(const char* tag, const std::string& command, std::string_view replyHead) {

@@ -68,8 +68,8 @@ public:
 
 private:
     // The command with its wait (ReplyWait); with a reply head, only a line that begins with it
-    // answers, and lines before it (late replies to earlier commands) are read past. The reply, or
-    // "" when none came.
+    // answers, and lines before it (late replies to earlier commands) are read past; without one,
+    // the first whole line. The reply line, or "" when none came.
     std::string Send(int port, const std::string& command, std::string_view replyHead);
     // Through Send on PortIndex; the reply, or nullopt, logged under tag with the command and the
     // generator's COM number, when no reply line came.

@@ -1,11 +1,7 @@
 #include "generator/PortSearch.h"
 
-#include <algorithm>
-#include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
-#include <locale>
 
 #include "generator/CommandSet.h"
 #include "generator/Handshake.h"
@@ -30,12 +26,7 @@ constexpr const char* kNotDetected =
 
 // A model this application has no command set for, named with its version to two decimals.
 std::string NotSupported(int model, double version) {
-    std::array<char, 64> text{};
-    const auto end = std::to_chars(text.data(), text.data() + text.size(), version, std::chars_format::fixed, 2).ptr;
-    std::string firmware(text.data(), end);
-    std::replace(firmware.begin(), firmware.end(), '.',
-                 std::use_facet<std::numpunct<char>>(std::locale()).decimal_point());
-    return "Vorentix model " + std::to_string(model) + " (firmware " + firmware +
+    return "Vorentix model " + std::to_string(model) + " (firmware " + RegionalFixedText(version, 2) +
            ") is not supported by this program.";
 }
 

@@ -144,10 +144,12 @@ std::string CheckValueStrn(std::string_view text, double minimum, double maximum
     }
 }
 
-std::string RegionalNumberText(double value, int digits) {
+namespace {
+// The number as to_chars writes it in that format, with the decimal mark of the global locale and
+// an upper-case exponent mark.
+std::string RegionalText(double value, std::chars_format format, int precision) {
     std::array<char, 64> buffer{};
-    const auto result =
-        std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, std::chars_format::general, digits);
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format, precision);
     std::string text(buffer.data(), result.ptr);
     const char mark = std::use_facet<std::numpunct<char>>(std::locale()).decimal_point();
     for (char& c : text) {
@@ -155,6 +157,15 @@ std::string RegionalNumberText(double value, int digits) {
         if (c == 'e') c = 'E';
     }
     return text;
+}
+} // namespace
+
+std::string RegionalNumberText(double value, int digits) {
+    return RegionalText(value, std::chars_format::general, digits);
+}
+
+std::string RegionalFixedText(double value, int decimals) {
+    return RegionalText(value, std::chars_format::fixed, decimals);
 }
 
 std::string ReplaceText(std::string_view text, std::string_view search, std::string_view replacement,

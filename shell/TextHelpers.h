@@ -34,6 +34,8 @@ std::string CheckValueStrn(std::string_view text, double minimum, double maximum
 // fraction zeros, "E" before an exponent, and the decimal mark of the global locale, as the
 // operator reads it.
 std::string RegionalNumberText(double value, int digits);
+// The number with exactly that many decimals, in the same way.
+std::string RegionalFixedText(double value, int decimals);
 
 // Replaces every occurrence, searching again from the start after each replacement so that an
 // occurrence formed by a replacement with its neighbours goes too. The replacement must not

@@ -420,11 +420,6 @@ enum class Cut { SilentFrom, HangUpAfter, LateAt };
 constexpr const char* kEarlierDump = ":n01=Flu\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
 constexpr const char* kTryAgain = "Please check your USB connection and try again.";
 
-// The handshake's commands carry random digits: they are compared by their heads.
-std::string Head(const std::string& command) {
-    return command.rfind(":r80=", 0) == 0 || command.rfind(":w81=", 0) == 0 ? command.substr(0, 5) : command;
-}
-
 std::vector<Step> StepsOf(Operation operation, int model) {
     std::vector<Step> steps;
     if (operation == Operation::Report) {
@@ -534,7 +529,7 @@ Outcome RunCut(Operation operation, int model, Cut cut, std::size_t at, const st
     const auto& screen = bench.rig.env.screen;
     outcome.messages = screen.messages;
     for (const auto& message : screen.messages) outcome.success = outcome.success || message.success;
-    for (const std::string& command : bench.AfterConnect(connect)) outcome.sent.push_back(Head(command));
+    for (const std::string& command : bench.AfterConnect(connect)) outcome.sent.push_back(CommandHead(command));
     outcome.log = bench.rig.Log();
     const auto status = screen.shown.find(StatusWindow::SplashProgress);
     outcome.statusShown = status != screen.shown.end() && status->second;
@@ -676,7 +671,7 @@ TEST(AnsweringGenerator, EveryOperationEndsWellHoweverSlowlyOrPiecemealItAnswers
             };
             EXPECT_TRUE(RunOperation(bench, operation));
             Rows heads;
-            for (const std::string& command : bench.AfterConnect(connect)) heads.push_back(Head(command));
+            for (const std::string& command : bench.AfterConnect(connect)) heads.push_back(CommandHead(command));
             Rows expected;
             for (const Step& step : StepsOf(operation, model)) expected.push_back(step.command);
             EXPECT_EQ(heads, expected);

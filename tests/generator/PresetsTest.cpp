@@ -542,8 +542,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, PresetsThenStore,
 TEST(Presets, AFrequencyListAnsweredLateIsWaitedForOnBothModels) {
     const auto commandsOf = [](const CheckedSimulator& sim) {
         Rows commands = sim.Commands();
-        for (std::string& c : commands)
-            if (c.rfind(":r80=", 0) == 0 || c.rfind(":w81=", 0) == 0) c = c.substr(0, 5);
+        for (std::string& c : commands) c = CommandHead(c);
         return commands;
     };
     Rows control[2];

@@ -32,6 +32,12 @@ inline sim::Options Model(int model, std::string firmware, sim::Bridge bridge = 
     return o;
 }
 
+// A command as tests compare it: the handshake's commands carry random digits, so they are
+// compared by their heads.
+inline std::string CommandHead(const std::string& command) {
+    return command.rfind(":r80=", 0) == 0 || command.rfind(":w81=", 0) == 0 ? command.substr(0, 5) : command;
+}
+
 class Rig {
 public:
     explicit Rig(const std::vector<Attached>& attached = {})
