@@ -116,7 +116,10 @@ TEST(SimulatorCommandLine, RefusesWhatItCannotSimulate) {
 TEST(SimulatorCommandLine, TakesEachModelWithItsFirmware) {
     for (const auto& [model, firmware] : {std::pair{1, "121"}, std::pair{2, "200"}}) {
         const sim::CommandLine line = sim::ParseCommandLine(
-            {"--model", std::to_string(model), "--com", "7", "--faults-from", "4", "--faults-until", "5"});
+            {"--model", std::to_string(model), "--com", "7", "--faults-from", "4", "--faults-until", "5",
+             "--bare-writes", "--proof-without-head"});
+        EXPECT_TRUE(line.options.behaviour.bareWrites);
+        EXPECT_TRUE(line.options.behaviour.proofWithoutHead);
         EXPECT_EQ(line.options.faults.hitFrom, 4);
         EXPECT_EQ(line.options.faults.hitUntil, 5);
         EXPECT_EQ(line.options.behaviour.model, model);

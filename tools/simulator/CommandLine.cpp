@@ -9,7 +9,7 @@ const char* const kUsage =
     "                    [--battery MV] [--output N]\n"
     "                    [--silent] [--no-line-end] [--split] [--delay SECONDS] [--wrong-proof]\n"
     "                    [--no-ok] [--disconnect-after N] [--faults-from N] [--faults-until N]\n"
-    "                    [--faults-only TEXT]\n"
+    "                    [--faults-only TEXT] [--bare-writes] [--proof-without-head]\n"
     "  --firmware  version x 100, sent as given (default 121 for model 1, 200 for model 2)\n"
     "  --com       COM number that VORENTIX_PORTS gives the simulator (default 3)\n"
     "  --battery   battery reading in mV, sent as a plain decimal number (3799.6 too)\n"
@@ -20,6 +20,8 @@ const char* const kUsage =
     "  --faults-until ... and only before the command of that number: --delay 1.3 --faults-from 4\n"
     "                 --faults-until 5 answers the fifth command alone 1.3 s late\n"
     "  --faults-only  ... and only the commands that begin with TEXT (--delay 1 --faults-only :n01=)\n"
+    "  --bare-writes  answers the writes with the line ending alone, not \":ok\"\n"
+    "  --proof-without-head  sends the handshake's proof without its \":r80=\"\n"
     "Prints the port entry, then \"<- \" each command and \"-> \" each reply; a command outside the\n"
     "command set is followed by \"!! \", the reason and the command.\n";
 
@@ -90,6 +92,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         else if (arg == "--delay") faults.delay = std::strtod(args.Value("seconds").c_str(), nullptr);
         else if (arg == "--wrong-proof") behaviour.wrongProof = true;
         else if (arg == "--no-ok") behaviour.refuseAnswer = true;
+        else if (arg == "--bare-writes") behaviour.bareWrites = true;
+        else if (arg == "--proof-without-head") behaviour.proofWithoutHead = true;
         else if (arg == "--disconnect-after") faults.disconnectAfter = static_cast<int>(args.Number());
         else if (arg == "--faults-from") faults.hitFrom = static_cast<int>(args.Number());
         else if (arg == "--faults-until") faults.hitUntil = static_cast<int>(args.Number());

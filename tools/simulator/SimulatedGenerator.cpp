@@ -26,12 +26,17 @@ std::string Decimal(double value) {
     return std::string(text, result.ptr);
 }
 
+// What a write is answered with, before the line ending.
+std::string Acknowledged(const Behaviour& behaviour) {
+    return behaviour.bareWrites ? "" : std::string(cmd::kAccepted);
+}
+
 std::string WithoutTrailing(std::string text, char c) {
     while (!text.empty() && text.back() == c) text.pop_back();
     return text;
 }
 
-// Write commands: each sets one thing and is acknowledged with ":ok".
+// Write commands: each sets one thing and is acknowledged (Acknowledged).
 struct Write {
     std::string_view head;
     bool model2Only;
@@ -76,7 +81,7 @@ std::string SimulatedGenerator::Reply(const std::string& line, const Behaviour& 
         if (head != write.head) continue;
         if (write.model2Only && model1) return kRefused;
         write.set(memory_, argument);
-        return std::string(cmd::kAccepted);
+        return Acknowledged(behaviour);
     }
     if (model1) return kRefused;
 
@@ -91,12 +96,12 @@ std::string SimulatedGenerator::Reply(const std::string& line, const Behaviour& 
         const long slot = Number(argument);
         if (slot < 1 || slot > kSlots) return kRefused;
         memory_.slotPrograms[static_cast<std::size_t>(slot - 1)] = program;
-        return std::string(cmd::kAccepted);
+        return Acknowledged(behaviour);
     }
     if (command->letter == cmd::kNameLetter) {
         if (command->number == 0) {
             program.name = argument;
-            return std::string(cmd::kAccepted);
+            return Acknowledged(behaviour);
         }
         if (command->number > kSlots || argument.empty() || argument[0] != '?') return kRefused;
         program = memory_.slotPrograms[static_cast<std::size_t>(command->number - 1)];
@@ -114,7 +119,7 @@ std::string SimulatedGenerator::Handshake(const std::string& argument, const Beh
     for (int i = 0; i < 9; ++i) nonce_ += static_cast<char>('0' + digit(random_));
     std::string proof = HandshakeExpected(challenge_, nonce_);
     if (behaviour.wrongProof) proof[0] = proof[0] == '9' ? '1' : static_cast<char>(proof[0] + 1);
-    return std::string(cmd::kChallenge) + proof + "," + nonce_;
+    return (behaviour.proofWithoutHead ? "" : std::string(cmd::kChallenge)) + proof + "," + nonce_;
 }
 
 std::string SimulatedGenerator::Confirm(const std::string& argument, const Behaviour& behaviour,

@@ -39,6 +39,10 @@ struct Behaviour {
     double outputReading = 3000; // half the output voltage in 1/100 V
     bool wrongProof = false;   // the proof does not match the challenge
     bool refuseAnswer = false; // no ":ok" to a right answer
+    // All that the application may rely on: the writes answered with the line ending alone, and
+    // the proof without the challenge's head. By default the generator says more.
+    bool bareWrites = false;
+    bool proofWithoutHead = false;
 };
 
 // A command line that breaks the command set, and why.
