@@ -13,6 +13,8 @@ namespace vx {
 // does: up to 1,000 codes, about 9,000 characters, close to 0.8 s on the wire alone at 115200 baud,
 // and then the generator's own work with them.
 inline constexpr double kListTimeout = 20.0;
+inline constexpr double kFirmwareTimeout = 1.0;  // seconds, on either bridge
+inline constexpr double kHandshakeTimeout = 0.4; // seconds, on either bridge
 
 struct GeneratorState {
     int PortIndex = -1;               // 0-based COM index (COM n = index + 1); -1 when none found
@@ -29,11 +31,25 @@ struct GeneratorState {
     bool OperationRunning = false;    // an operation talks to the generator (GeneratorOperation.h)
 };
 
-// How long a command waits for its reply, twice: the list's wait for a frequency list and for the
-// reading of a stored program, which carries one back; the bridge's reply wait for the others.
-inline double ReplyWait(const GeneratorState& state, std::string_view command) {
+// Whether a command goes out as part of a program load (a model-1 transfer, a model-2 store), whose
+// frequency list may hold 1,000 codes, or for anything else (the search, the test report, whose
+// lists hold one code, the memory save and erase).
+enum class SentFor { ProgramLoad, Other };
+
+// How long a command waits for its reply, twice; every exchange with the generator takes its wait
+// from here:
+// - the firmware reading 1.0 s and the handshake's two commands 0.4 s, whatever the bridge;
+// - the frequency list of a program load, and the reading of a stored program (its reply carries
+//   one back), the list's wait;
+// - every other command, the one-code lists of the test report among them, the bridge's reply wait,
+//   so that a silent generator is reported as soon as that allows.
+inline double ReplyWait(const GeneratorState& state, std::string_view command, SentFor sentFor) {
     const auto is = [command](std::string_view head) { return command.substr(0, head.size()) == head; };
-    return is(cmd::kFrequencyList) || is(cmd::kMemoryState) ? state.ListTimeout : state.ReplyTimeout;
+    if (is(cmd::kFirmware)) return kFirmwareTimeout;
+    if (is(cmd::kChallenge) || is(cmd::kAnswer)) return kHandshakeTimeout;
+    if ((sentFor == SentFor::ProgramLoad && is(cmd::kFrequencyList)) || is(cmd::kMemoryState))
+        return state.ListTimeout;
+    return state.ReplyTimeout;
 }
 
 } // namespace vx

@@ -10,7 +10,6 @@ namespace vx {
 
 namespace {
 
-constexpr double kHandshakeTimeout = 0.4;
 constexpr std::size_t kDigits = 9;
 constexpr std::size_t kShortestProof = 6;
 
@@ -82,20 +81,24 @@ bool GeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, i
 HandshakeOutcome RunGeneratorHandshake(SerialExchange& exchange, const GeneratorState& state, int portIndex) {
     if (state.GeneratorModel != 1) return HandshakeOutcome::Accepted;
     const std::string challenge = MakeHandshakeChallenge();
-    // The proof comes with the challenge's head or without one; a line with another head is a late
-    // reply to an earlier command. Once the proof has come, the generator has answered everything
-    // before it, so the confirmation's reply is its own.
-    const auto proofForm = [](std::string_view line) {
-        return line.empty() || line[0] != ':' || line.substr(0, cmd::kChallenge.size()) == cmd::kChallenge;
+    // The proof comes with the challenge's head or without one. A line that cannot be a proof is
+    // read past: a bare line ending (all a model 1 promises for its writes) or a line with another
+    // reply's head, late for an earlier command. Once the proof has come, the generator has answered
+    // everything before it, so the confirmation's reply is its own.
+    const std::string& terminator = state.ReplyTerminator;
+    const auto proofForm = [&terminator](std::string_view line) {
+        const bool otherHead = !line.empty() && line[0] == ':' && line.substr(0, cmd::kChallenge.size()) != cmd::kChallenge;
+        return !otherHead && ParseHandshakeReply(std::string(line) + terminator).has_value();
     };
-    const std::string received = exchange.SendCommandFor(portIndex, cmd::Challenge(challenge), state.ReplyTerminator,
-                                                         proofForm, kHandshakeTimeout);
+    const std::string command = cmd::Challenge(challenge);
+    const std::string received = exchange.SendCommandFor(portIndex, command, terminator, proofForm,
+                                                         ReplyWait(state, command, SentFor::Other));
     if (!Answered(received)) return HandshakeOutcome::Unanswered;
     const auto reply = ParseHandshakeReply(received);
     if (!reply || reply->proof != HandshakeExpected(challenge, reply->nonce)) return HandshakeOutcome::Refused;
-    const std::string confirmation =
-        exchange.SendCommand(portIndex, cmd::Answer(HandshakeAnswer(challenge, reply->nonce)),
-                             state.ReplyTerminator, kHandshakeTimeout);
+    const std::string answer = cmd::Answer(HandshakeAnswer(challenge, reply->nonce));
+    const std::string confirmation = exchange.SendCommand(portIndex, answer, terminator,
+                                                          ReplyWait(state, answer, SentFor::Other));
     if (!Answered(confirmation)) return HandshakeOutcome::Unanswered;
     return confirmation.find(cmd::kAccepted) != std::string::npos ? HandshakeOutcome::Accepted
                                                                     : HandshakeOutcome::Refused;

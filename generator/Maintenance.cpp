@@ -78,7 +78,7 @@ std::string VoltageText(double volts) { return RegionalNumberText(volts, 15) + "
 std::string Maintenance::Send(int port, const std::string& command, std::string_view replyHead) {
     // Without a head every line begins with it: the first whole line answers.
     return exchange_.SendCommandFor(port, command, state_.ReplyTerminator, LineStartingWith(std::string(replyHead)),
-                                    ReplyWait(state_, command));
+                                    ReplyWait(state_, command, SentFor::Other));
 }
 
 std::optional<std::string> Maintenance::Ask(const char* tag, const std::string& command, std::string_view replyHead) {

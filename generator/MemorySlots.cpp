@@ -162,7 +162,7 @@ void SendMemoryQueue(const MemorySlots& slots, SerialExchange& exchange, Generat
         const std::string command = sending.CommandFor(row);
         // The reply's text tells nothing the operator could act on; its absence does: the commands
         // after it would build on a state the generator may not have.
-        const double wait = ReplyWait(state, command);
+        const double wait = ReplyWait(state, command, SentFor::ProgramLoad);
         if (!Answered(exchange.SendCommand(state.PortIndex, command, state.ReplyTerminator, wait))) {
             screen.HideStatus(StatusWindow::SplashProgress);
             log.LogError(kTag, command, GeneratorText(state.PortIndex));

@@ -14,7 +14,6 @@ namespace vx {
 namespace {
 
 constexpr int kProgressMaximum = 128;
-constexpr double kFirmwareTimeout = 1.0;
 constexpr double kCp210xTimeout = 0.4;
 constexpr double kCh343Timeout = 1.0;
 constexpr const char* kExit = "Exit";
@@ -49,9 +48,11 @@ bool PortSearch::ConnectGenerator() {
         screen_.ShowMessage("", refused_.empty() ? kNotFound : ReportBridgeAccess(refused_).text, false);
         return false;
     }
-    // A model above 2 speaks a command set this application does not know: it is not driven blindly.
+    // A version that did not come is unknown, not old, whatever model an earlier reading left: the
+    // advice to update would be wrong. A model above 2 speaks a command set this application does
+    // not know: it is not driven blindly.
     const int model = state_.GeneratorModel;
-    if (model <= 0) {
+    if (state_.FirmwareVersion <= 0 || model <= 0) {
         screen_.ShowMessage("", kNotDetected, false);
         return false;
     }
@@ -136,8 +137,10 @@ bool PortSearch::InitiateVorentix(int portIndex) {
 void PortSearch::ReadFirmwareVersion(int portIndex) {
     // Only a reading of the firmware answers: a late reply to a command of an earlier operation,
     // taken for it, would give version 0.
-    const std::string reply = exchange_.SendCommandFor(portIndex, cmd::ReadFirmware(), state_.ReplyTerminator,
-                                                       LineStartingWith(std::string(cmd::kFirmware)), kFirmwareTimeout);
+    const std::string command = cmd::ReadFirmware();
+    const std::string reply = exchange_.SendCommandFor(portIndex, command, state_.ReplyTerminator,
+                                                       LineStartingWith(std::string(cmd::kFirmware)),
+                                                       ReplyWait(state_, command, SentFor::Other));
     const double value = LeadingNumber(cmd::ReadingText(reply, cmd::kFirmware)) / 100;
     // A version that no single-precision number can hold, or whose model no model number can hold,
     // is a broken reply. A version of 0 or below names no model, however large.

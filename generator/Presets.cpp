@@ -18,12 +18,11 @@ std::string_view RunningMessage(int mode) {
     }
 }
 
-std::optional<std::string> SlotNameFromReply(std::string_view received, int slot) {
-    constexpr std::string_view kLineEnd = "\r\n";
+std::optional<std::string> SlotNameFromReply(std::string_view received, int slot, std::string_view terminator) {
     const std::string head = cmd::SlotNameReply(slot, "");
-    const auto line = ReplyLine(received, kLineEnd, LineStartingWith(head));
+    const auto line = ReplyLine(received, terminator, LineStartingWith(head));
     if (!line) return std::nullopt;
-    const std::string name = line->substr(head.size(), line->size() - head.size() - kLineEnd.size());
+    const std::string name = line->substr(head.size(), line->size() - head.size() - terminator.size());
     return name == "-" ? "" : name;
 }
 
@@ -105,10 +104,12 @@ bool Presets::ReadSlotNames() {
         screen.DoEvents();
         // A slow generator's reply to the question before may arrive first: the wait reads past it
         // for this slot's own, as taking it would name this slot after the one before.
+        const std::string command = cmd::QuerySlotName(slot);
         const auto name = SlotNameFromReply(
-            work_.exchange.SendCommandFor(g.PortIndex, cmd::QuerySlotName(slot), g.ReplyTerminator,
-                                          LineStartingWith(cmd::SlotNameReply(slot, "")), g.ReplyTimeout),
-            slot);
+            work_.exchange.SendCommandFor(g.PortIndex, command, g.ReplyTerminator,
+                                          LineStartingWith(cmd::SlotNameReply(slot, "")),
+                                          ReplyWait(g, command, SentFor::ProgramLoad)),
+            slot, g.ReplyTerminator);
         // A slot that did not answer may hold a program: it must not look free.
         rows.push_back(name ? SlotRow(slot, *name) : UnreadSlotRow(slot));
         if (!name && !firstUnread) firstUnread = slot;

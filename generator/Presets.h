@@ -20,10 +20,11 @@ inline constexpr std::string_view kReadingMemory = "Reading Vorentix Memory";
 // The happy message after a model 1 took the program of the mode.
 std::string_view RunningMessage(int mode);
 
-// The name of a slot in what arrived after ":n" NN "=?,": the first whole line that answers for
-// that slot, ":n" NN "=" name, gives the name ("-" means none); nullopt when none has come. Lines
-// that answer for another slot are late replies to earlier questions and tell nothing of this one.
-std::optional<std::string> SlotNameFromReply(std::string_view received, int slot);
+// The name of a slot in what arrived after ":n" NN "=?,": the first whole line (ended by terminator)
+// that answers for that slot, ":n" NN "=" name, gives the name ("-" means none); nullopt when none
+// has come. Lines that answer for another slot are late replies to earlier questions and tell
+// nothing of this one.
+std::optional<std::string> SlotNameFromReply(std::string_view received, int slot, std::string_view terminator);
 
 // What the operator is told when some slot names could not be read.
 std::string NotAnsweringMessage();

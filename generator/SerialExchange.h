@@ -1,7 +1,16 @@
 #pragma once
 // One command out, one reply back. The exchange empties the port first, sends the text (in pieces
 // of 6000 characters with a 4-second pause after each but the last), and collects what arrives
-// until it contains the expected text or the time-out has run out twice; nothing is sent again.
+// until the reply is complete or the time-out has run out twice; nothing is sent again. Two calls
+// tell a complete reply apart:
+// - SendCommand: what arrived contains the expected text anywhere; all of it is the reply (the
+//   transfer's and the store's writes, the handshake's confirmation).
+// - SendCommandFor: what arrived holds a whole line (ended by the terminator) of the reply's own
+//   form, a ReplyForm; that line alone is the reply. The lines before it, late replies to earlier
+//   commands, are read past (the readings, the slot names, the handshake's proof, the maintenance
+//   commands).
+// How long each command may take is decided in one place for every caller: ReplyWait
+// (GeneratorState.h).
 
 #include <functional>
 #include <optional>

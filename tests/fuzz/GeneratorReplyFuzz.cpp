@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         cmd::ReadingText(reply, cmd::kFirmware);
         ParseHandshakeReply(std::string(reply));
     }
-    if (const auto name = SlotNameFromReply(pieces[5], 5))
+    if (const auto name = SlotNameFromReply(pieces[5], 5, "\r\n"))
         Check(name->find("\r\n") == std::string::npos, "a slot name holds no line ending");
 
     // The same replies through the exchange, as the port search and the test report read them.

@@ -100,6 +100,7 @@ struct ExchangeCase {
     int silentFrom;  // the generator answers nothing from this command on; -1 never
     HandshakeOutcome outcome;
     std::size_t commands; // what the generator received
+    bool proofWithoutHead = false;
     friend void PrintTo(const ExchangeCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -110,6 +111,7 @@ TEST_P(HandshakeExchange, AgainstTheSimulator) {
     sim::Options options = Model(1, "121");
     options.behaviour.wrongProof = c.wrongProof;
     options.behaviour.refuseAnswer = c.refuse;
+    options.behaviour.proofWithoutHead = c.proofWithoutHead;
     options.faults.silent = c.silentFrom >= 0;
     options.faults.hitFrom = c.silentFrom;
     Rig rig({{3, options}});
@@ -139,19 +141,25 @@ TEST_P(HandshakeExchange, AgainstTheSimulator) {
 }
 
 // The reply to a command before the challenge comes while the proof is waited for: it is read
-// past, as the generator answers in order and its proof follows. A late line without a head would
-// be taken for the proof, as a proof may come without its head.
+// past, as the generator answers in order and its proof follows. That holds for a line with
+// another reply's head and for a bare line ending, all a model 1 promises for its writes, even
+// when the proof itself comes without its head.
 TEST(Handshake, ALateReplyToAnEarlierCommandIsNotTakenForTheProof) {
-    for (const char* earlier : {":r00=0,", ":w09=1,", ":n05=?,"}) {
-        SCOPED_TRACE(earlier);
+    const struct {
+        const char* earlier;
+        bool bare; // writes answered with the line ending alone, the proof without its head
+    } cases[] = {{":r00=0,", false}, {":w09=1,", false}, {":n05=?,", false}, {":w09=1,", true}, {":w13=180,", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.earlier) + (c.bare ? ", bare" : ""));
         sim::Options options = Model(1, "121");
-        options.faults = {.delay = 0.3, .hitOnly = earlier};
+        options.behaviour.bareWrites = options.behaviour.proofWithoutHead = c.bare;
+        options.faults = {.delay = 0.3, .hitOnly = c.earlier};
         Rig rig({{3, options}});
         ASSERT_TRUE(rig.Open(3));
         rig.state.GeneratorModel = 1;
-        rig.Sim(0).ExpectViolations(std::string(earlier) == ":w09=1," || std::string(earlier) == ":n05=?," ? 1 : 0);
+        rig.Sim(0).ExpectViolations(std::string(c.earlier) == ":r00=0," ? 0 : 1);
         // Given up after 0.1 s; its reply follows 0.3 s after it went out, just before the proof.
-        EXPECT_EQ(rig.exchange.SendCommand(2, earlier, "\r\n", 0.05), "");
+        EXPECT_EQ(rig.exchange.SendCommand(2, c.earlier, "\r\n", 0.05), "");
         EXPECT_EQ(RunGeneratorHandshake(rig.exchange, rig.state, 2), HandshakeOutcome::Accepted);
         EXPECT_TRUE(rig.Sim(0).Memory().unlocked);
     }
@@ -160,6 +168,8 @@ TEST(Handshake, ALateReplyToAnEarlierCommandIsNotTakenForTheProof) {
 INSTANTIATE_TEST_SUITE_P(
     Handshake, HandshakeExchange,
     ::testing::Values(ExchangeCase{"Genuine", 1, false, false, -1, HandshakeOutcome::Accepted, 2},
+                      ExchangeCase{"ProofWithoutItsHead", 1, false, false, -1, HandshakeOutcome::Accepted, 2, true},
+                      ExchangeCase{"WrongProofWithoutItsHead", 1, true, false, -1, HandshakeOutcome::Refused, 1, true},
                       ExchangeCase{"Model2NeedsNone", 2, false, false, -1, HandshakeOutcome::Accepted, 0},
                       ExchangeCase{"UnknownModelNeedsNone", 0, false, false, -1, HandshakeOutcome::Accepted, 0},
                       ExchangeCase{"WrongProof", 1, true, false, -1, HandshakeOutcome::Refused, 1},

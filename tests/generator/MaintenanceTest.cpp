@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <utility>
 #include <functional>
@@ -135,6 +136,22 @@ TEST(TestReport, RowsOfBothModels) {
         EXPECT_FALSE(screen.shown.at(StatusWindow::SplashProgress)) << c.label;
         EXPECT_TRUE(bench.rig.Log().empty()) << c.label;
     }
+}
+
+// A model 1 that answers its writes with the line ending alone and proves itself without the
+// challenge's head says all the report relies on.
+TEST(TestReport, AModelOneThatSaysNoMoreThanItMustIsReported) {
+    sim::Options options = Readings(1, 4123, 3050);
+    options.behaviour.bareWrites = options.behaviour.proofWithoutHead = true;
+    Bench bench({{4, options}});
+    const auto report = bench.Make().mnuTestReport_Click();
+    ASSERT_TRUE(report.has_value());
+    EXPECT_EQ(Shown(*report), (std::vector<int>{0, 3, 4, 7}));
+    EXPECT_EQ(bench.AfterConnect(5), TestReportCommands()); // after two handshakes
+    EXPECT_TRUE(bench.rig.Sim(0).Memory().outputOn);
+    EXPECT_EQ(bench.rig.Sim(0).Memory().working.frequencyList, "57");
+    EXPECT_TRUE(bench.rig.env.screen.messages.empty());
+    EXPECT_TRUE(bench.rig.Log().empty());
 }
 
 TEST(TestReport, OldFirmwareIsReportedWithTheCross) {
@@ -481,7 +498,7 @@ constexpr double kShortList = 0.1;
 // 0.4 s), early in the next operation's firmware reading.
 double LateBy(const std::string& command) {
     const auto is = [&](const char* head) { return command.rfind(head, 0) == 0; };
-    const double wait = is(":r80=") || is(":w81=") ? 0.4 : is(":w12=") || is(":r07=") ? kShortList : kShortReply;
+    const double wait = is(":r80=") || is(":w81=") ? 0.4 : is(":r07=") ? kShortList : kShortReply;
     return 2 * wait + 0.3;
 }
 
@@ -619,29 +636,63 @@ TEST_P(StoppedAnswering, AtEveryCommand) {
     std::cout << "\n";
 }
 
-// A generator slow with the commands that carry a frequency list, within their long wait, is not
-// one that stopped answering: the operation ends as with a generator that answers at once.
-TEST(SlowListCommands, AreWaitedForAsLongAsTheFrequencyListOfATransfer) {
+// Only the memory save's reading of a stored program, whose reply carries a whole list back, waits
+// as long as the frequency list of a load. The test report's lists hold one code: they keep the
+// bridge's reply wait, so a generator that stops answering there is reported as soon as anywhere
+// else in the report. A reply late by more than the reply wait and well within the list's wait
+// tells the two waits apart; silence with the waits the search set shows what the operator meets.
+TEST(ReplyWaits, OnlyTheReadingOfAStoredProgramWaitsAsLongAsAList) {
     const struct {
         const char* label;
         Operation operation;
         int model;
         const char* slow;
+        sim::Faults faults;
+        bool succeeds;
     } cases[] = {
-        {"the test report's frequency lists, model 1", Operation::Report, 1, ":w12="},
-        {"the test report's frequency lists, model 2", Operation::Report, 2, ":w12="},
-        {"the memory save's program readings", Operation::Save, 2, ":r07="},
+        {"the test report's first list late, model 1", Operation::Report, 1, ":w12=", {.delay = 0.6}, false},
+        {"the test report's first list late, model 2", Operation::Report, 2, ":w12=", {.delay = 0.6}, false},
+        {"the memory save's program readings late", Operation::Save, 2, ":r07=", {.delay = 0.6}, true},
+        {"silent from the test report's first list, model 1", Operation::Report, 1, "", {.silent = true}, false},
+        {"silent from the test report's first list, model 2", Operation::Report, 2, "", {.silent = true}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         Bench bench({{2, Readings(c.model, 4000, 3000)}});
+        const bool late = c.faults.delay > 0;
         bench.afterConnect = [&] {
-            bench.rig.Sim(0).SetFaults({.delay = 3 * kShortReply, .hitOnly = c.slow});
-            bench.rig.state.ReplyTimeout = kShortReply;
-            bench.rig.state.ListTimeout = 4 * kShortReply;
+            sim::Faults faults = c.faults;
+            const int connect = static_cast<int>(bench.rig.Sim(0).Commands().size());
+            if (late) {
+                // up to the report's first list, or the save's third reading
+                faults.hitOnly = c.slow;
+                faults.hitFrom = connect;
+                faults.hitUntil = connect + 8;
+                bench.rig.state.ReplyTimeout = 0.05f; // both waits over 0.5 s before the reply
+                bench.rig.state.ListTimeout = 2.0;    // 3.4 s to spare
+            } else {
+                // the handshake and the first five commands of the script answer
+                faults.hitFrom = connect + (c.model == 1 ? 2 : 0) + 5;
+            }
+            bench.rig.Sim(0).SetFaults(faults);
         };
-        EXPECT_TRUE(RunOperation(bench, c.operation));
-        EXPECT_TRUE(bench.rig.Log().empty());
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunOperation(bench, c.operation), c.succeeds);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        const auto& messages = bench.rig.env.screen.messages;
+        if (c.succeeds) {
+            EXPECT_TRUE(bench.rig.Log().empty());
+            continue;
+        }
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0].text, StoppedText(Operation::Report, 0));
+        const auto log = bench.rig.Log();
+        ASSERT_EQ(log.size(), 1u);
+        EXPECT_EQ(log[0].rfind("Error in mnuTestReport (Port 2)FaultCode 4  mnuTestReport, No reply to :w12=00,", 0), 0u)
+            << log[0];
+        if (!late)
+            std::cout << "[ figures  ] " << c.label << ": \"" << messages[0].text.substr(0, messages[0].text.find('\r'))
+                      << "\" after " << took.count() << " s (search included)\n";
     }
 }
 

@@ -152,7 +152,7 @@ TEST_P(SilentGenerator, KeepsTheModelOfAnEarlierReading) {
 
 INSTANTIATE_TEST_SUITE_P(PortSearch, SilentGenerator,
                          ::testing::Values(SilentCase{"FirstSearch", 0, true, kNotDetected},
-                                           SilentCase{"AfterModel2", 2, true, kOutOfDate},
+                                           SilentCase{"AfterModel2", 2, true, kNotDetected},
                                            SilentCase{"AfterModel1", 1, false, kNotFound}),
                          [](const auto& info) { return std::string(info.param.name); });
 

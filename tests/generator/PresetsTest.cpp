@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <map>
 #include <thread>
 
 #include "Rig.h"
 #include "generator/CommandSet.h"
+#include "generator/Maintenance.h"
 #include "shell/TextHelpers.h"
 
 namespace vx::test {
@@ -79,6 +81,21 @@ TEST(Presets, AModelOneRunsThePresetAndSaysSo) {
         EXPECT_TRUE(p.rig.Sim(0).Memory().outputOn);
         EXPECT_EQ(p.windowsShown, 0);
     }
+}
+
+// A model 1 that answers its writes with the line ending alone and proves itself without the
+// challenge's head says all that the search and the transfer rely on.
+TEST(Presets, AModelOneThatSaysNoMoreThanItMustRunsThePreset) {
+    PresetRig p(1);
+    sim::Behaviour behaviour = Model(1, "121").behaviour;
+    behaviour.bareWrites = behaviour.proofWithoutHead = true;
+    p.rig.Sim(0).SetBehaviour(behaviour);
+    p.presets.Image1_Click(kLowPower);
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{"Programs now running in low-power mode"});
+    EXPECT_TRUE(p.rig.env.screen.messages[0].success);
+    EXPECT_TRUE(p.rig.Sim(0).Memory().outputOn);
+    EXPECT_EQ(p.rig.Sim(0).Memory().working.frequencyList, "7276");
+    EXPECT_TRUE(p.rig.Log().empty());
 }
 
 TEST(Presets, TheRunListPresetsNeedAProgramAndDoNotCallTheGeneratorWithout) {
@@ -538,29 +555,36 @@ INSTANTIATE_TEST_SUITE_P(Faults, PresetsThenStore,
 
 // A model 2 slow with the frequency list, as a long list makes it, is not a silent one: the store
 // waits for its reply as long as a model 1's transfer does, and the program is stored with the
-// commands of a generator that answers at once.
+// commands of a generator that answers at once. A load's list of one code (a run list of one
+// frequency, played in a loop) gets the same wait as any other load's.
 TEST(Presets, AFrequencyListAnsweredLateIsWaitedForOnBothModels) {
     const auto commandsOf = [](const CheckedSimulator& sim) {
         Rows commands = sim.Commands();
         for (std::string& c : commands) c = CommandHead(c);
         return commands;
     };
-    Rows control[2];
-    for (const double late : {0.0, 1.0, 5.0}) {
+    const std::pair<int, double> runs[] = {
+        {kBloodPurifier, 0.0}, {kBloodPurifier, 1.0}, {kBloodPurifier, 5.0}, {kLowPower, 0.0}, {kLowPower, 1.0}};
+    std::map<std::pair<int, int>, Rows> control; // by program and model
+    for (const auto& [program, late] : runs) {
         for (const int model : {1, 2}) {
-            SCOPED_TRACE("model " + std::to_string(model) + ", late by " + std::to_string(late) + " s");
+            SCOPED_TRACE("program " + std::to_string(program) + ", model " + std::to_string(model) + ", late by " +
+                         std::to_string(late) + " s");
             PresetRig p(model);
             p.rig.Sim(0).SetFaults({.delay = late, .hitOnly = ":w12="});
-            p.presets.Image1_Click(kBloodPurifier);
+            p.presets.Image1_Click(program);
             if (model == 2) {
                 ASSERT_EQ(p.windowsShown, 1);
                 ASSERT_TRUE(p.app.Slots.PrepareSend(p.rig.state));
                 SendMemoryQueue(p.app.Slots, p.rig.exchange, p.rig.state, p.rig.env.screen, p.rig.env.log);
-                EXPECT_EQ(p.rig.Sim(0).Memory().slotPrograms[0].name, "Blood Purifier 120 Minutes");
+                EXPECT_EQ(p.rig.Sim(0).Memory().slotPrograms[0].name,
+                          program == kBloodPurifier ? "Blood Purifier 120 Minutes" : "Flu A");
             }
-            EXPECT_EQ(p.Texts(), std::vector<std::string>{model == 1 ? "Blood Purifier is now running" : kLoaded});
+            const std::string ran =
+                program == kBloodPurifier ? "Blood Purifier is now running" : "Programs now running in low-power mode";
+            EXPECT_EQ(p.Texts(), std::vector<std::string>{model == 1 ? ran : kLoaded});
             EXPECT_TRUE(p.rig.Log().empty());
-            Rows& expected = control[model - 1];
+            Rows& expected = control[{program, model}];
             if (late == 0) expected = commandsOf(p.rig.Sim(0));
             else EXPECT_EQ(commandsOf(p.rig.Sim(0)), expected);
         }
@@ -611,9 +635,68 @@ TEST(Presets, AReplyTooLateForItsCommandIsNotTakenByTheNextPress) {
     }
 }
 
+// A model 2 answered an earlier operation; then its firmware reading fails. The model of the earlier
+// reading stays, but a version that did not come is unknown, not old: the next press and the test
+// report say "not detected", never that the firmware is out of date, and send nothing more.
+struct FirmwareFault {
+    const char* name;
+    sim::Faults faults; // hitOnly ":r00=" is added; a hang-up comes at the reading
+    const char* firmware = "200";
+    friend void PrintTo(const FirmwareFault& c, std::ostream* os) { *os << c.name; }
+};
+
+class UnreadFirmware : public ::testing::TestWithParam<FirmwareFault> {};
+
+TEST_P(UnreadFirmware, IsNotDetectedNotOutOfDate) {
+    const FirmwareFault& c = GetParam();
+    const std::string notDetected = "Vorentix firmware not detected. Please try again.\r\n"
+                                    "If you continue having problems, please update your firmware using the top "
+                                    "menu and try again.";
+    for (const bool report : {false, true}) {
+        SCOPED_TRACE(report ? "Utils > Test Report" : "a preset");
+        PresetRig p(2);
+        p.presets.Image1_Click(kBloodPurifier);
+        ASSERT_EQ(p.windowsShown, 1);
+        ASSERT_TRUE(p.Texts().empty());
+        sim::Faults faults = c.faults;
+        faults.hitOnly = ":r00=";
+        if (faults.disconnectAfter == 0) faults.disconnectAfter = static_cast<int>(p.rig.Sim(0).Commands().size());
+        p.rig.Sim(0).SetFaults(faults);
+        sim::Behaviour behaviour = Model(2, c.firmware).behaviour;
+        p.rig.Sim(0).SetBehaviour(behaviour);
+        const std::size_t before = p.rig.Sim(0).Commands().size();
+
+        const auto start = std::chrono::steady_clock::now();
+        if (report) {
+            Maintenance maintenance([&] { return p.rig.search.ConnectGenerator(); }, p.rig.exchange, p.rig.state,
+                                    p.rig.env.folders, p.rig.env.screen, p.rig.env.log, "1");
+            EXPECT_FALSE(maintenance.mnuTestReport_Click().has_value());
+        } else {
+            p.presets.Image1_Click(kBloodPurifier);
+            EXPECT_EQ(p.windowsShown, 1);
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        EXPECT_EQ(p.Texts(), std::vector<std::string>{notDetected});
+        EXPECT_EQ(p.rig.Sim(0).Commands().size(), before + 1); // the firmware reading alone
+        EXPECT_EQ(p.rig.state.GeneratorModel, 2);
+        EXPECT_FALSE(p.rig.state.Identified);
+        std::printf("[ figures  ] %s, %s: \"%s\" after %.2f s\n", c.name, report ? "test report" : "preset",
+                    p.Texts().empty() ? "" : p.Texts()[0].substr(0, p.Texts()[0].find('\r')).c_str(), took.count());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Presets, UnreadFirmware,
+    ::testing::Values(FirmwareFault{"Silent", {.silent = true}},
+                      FirmwareFault{"UnpluggedAtTheReading", {.disconnectAfter = 0}},
+                      FirmwareFault{"WithoutItsLineEnd", {.noLineEnding = true}},
+                      FirmwareFault{"Garbled", {}, "x"},
+                      FirmwareFault{"TooLate", {.delay = 2.3}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The model 2 that a Blood Purifier was queued for is unplugged, and a model 1 comes up on its port
 // whose firmware reading fails: the search keeps the model and port of the earlier reading and
-// says the firmware is out of date, but it identified nothing. The store sends nothing, not even
+// says the firmware was not detected: it identified nothing. The store sends nothing, not even
 // one command, and the operator is told to load the program again.
 TEST(Presets, AStoreAfterASearchThatIdentifiedNothingSendsNothing) {
     const struct {
@@ -653,6 +736,7 @@ TEST(SlotNameFromReply, TakesTheLineOfTheAskedSlot) {
         const char* received;
         int slot;
         std::optional<std::string> name;
+        const char* terminator = "\r\n";
     } cases[] = {
         {":n05=Sleep 2\r\n", 5, "Sleep 2"},
         {":n07=-\r\n", 7, ""},
@@ -665,8 +749,13 @@ TEST(SlotNameFromReply, TakesTheLineOfTheAskedSlot) {
         {":n12=Old\r\n", 1, std::nullopt},
         {"no sign\r\n", 1, std::nullopt},
         {"", 1, std::nullopt},
+        // The line ends where the generator's terminator says, not at a fixed CR LF.
+        {":n01=S01\n:n02=Flu\n", 2, "Flu", "\n"},
+        {":n02=Flu\r\n", 2, std::nullopt, "\n\r"},
+        {":n02=Flu\n\r", 2, "Flu", "\n\r"},
     };
-    for (const auto& c : cases) EXPECT_EQ(SlotNameFromReply(c.received, c.slot), c.name) << c.received;
+    for (const auto& c : cases)
+        EXPECT_EQ(SlotNameFromReply(c.received, c.slot, c.terminator), c.name) << c.received;
 }
 
 } // namespace
