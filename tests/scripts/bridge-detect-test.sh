@@ -2,11 +2,12 @@
 # scripts/run's look for a generator bridge, on stand-in sysfs trees laid out as the kernel does:
 # /sys/class/tty/<name>/device leads into the USB interface (or a port below it), and the ids sit
 # on the USB device above. Only the generator's bridges keep the simulator out. Run as root, each
-# tree also stands in for /sys (in a mount namespace of its own) while scripts/run's choice is made
-# with a stub simulator.
+# tree also stands in for /sys (in a mount namespace of its own) while scripts/run runs in a stand-in
+# checkout, with a stub simulator and a stub program that records the VORENTIX_PORTS it was given.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 simulator_sh="${1:-$here/../../scripts/simulator.sh}"
+run_script="${2:-$here/../../scripts/run}"
 # shellcheck source=scripts/simulator.sh
 source "$simulator_sh"
 
@@ -47,20 +48,35 @@ printf '#!/bin/sh\necho "5=/dev/pts/7|stub"\nexec sleep 60\n' >"$work/stub-sim"
 printf '#!/bin/sh\necho "unknown option" >&2\nexit 2\n' >"$work/failing-sim"
 chmod +x "$work/stub-sim" "$work/failing-sim"
 
-# scripts/run's choice with ROOT as /sys: the VORENTIX_PORTS that the program gets ("none" for
-# none), or "stopped" and the status that the run ends with there. Further arguments: NAME=VALUE
-# for the environment.
+# A checkout in which scripts/run builds and installs nothing: its program records its environment.
+checkout="$work/checkout"
+mkdir -p "$checkout/scripts" "$checkout/build/run/app" "$checkout/build/run/tools/simulator" "$work/bin"
+cp "$run_script" "$checkout/scripts/run"
+cp "$simulator_sh" "$checkout/scripts/simulator.sh"
+printf '#!/bin/sh\n' >"$checkout/scripts/install-deps"
+# shellcheck disable=SC2016 # the stub's own argument
+printf '#!/bin/sh\nmkdir -p "$2"\n' >"$checkout/scripts/sample-install"
+printf '#!/bin/sh\n' >"$work/bin/cmake"
+printf '#!/bin/sh\nenv >"%s"\n' "$work/program-env" >"$checkout/build/run/app/vorentix"
+chmod +x "$checkout/scripts/"* "$work/bin/cmake" "$checkout/build/run/app/vorentix"
+
+# scripts/run with ROOT as /sys: the VORENTIX_PORTS that the program it starts gets ("none" for
+# none), or "stopped" and the status that the run ends with before the program starts. Further
+# arguments: NAME=VALUE for the environment.
 run_choice() { # ROOT SIMULATOR [NAME=VALUE...]
-  local root="$1" simulator="$2"
+  local root="$1" status=0
+  cp "$2" "$checkout/build/run/tools/simulator/vorentix-sim"
+  rm -f "$work/program-env"
   shift 2
   # shellcheck disable=SC2016 # expanded by the inner shell
-  env -u VORENTIX_PORTS "$@" unshare --mount --propagation private bash -c '
+  env -u VORENTIX_PORTS PATH="$work/bin:$PATH" "$@" unshare --mount --propagation private bash -c '
     mount --bind "$1" /sys || exit 3
-    source "$2"
-    sim_wait_tenths=50
-    simulator_unless_generator "$3" "$4" >/dev/null 2>&1
-    echo "${VORENTIX_PORTS:-none}"
-    [ -z "$sim_pid" ] || kill "$sim_pid"' choice "$root" "$simulator_sh" "$work" "$simulator" || echo "stopped $?"
+    "$2"' choice "$root" "$checkout/scripts/run" >/dev/null 2>&1 || status=$?
+  if [ -f "$work/program-env" ]; then
+    sed -n 's/^VORENTIX_PORTS=//p' "$work/program-env" | grep . || echo none
+  else
+    echo "stopped $status"
+  fi
 }
 choice_tried=false
 if [ "$(id -u)" -eq 0 ] && unshare --mount --propagation private mount --bind "$work" /sys 2>/dev/null; then
@@ -93,14 +109,14 @@ for case in "${cases[@]}"; do
     ports="$(run_choice "$root" "$work/stub-sim")"
     simulated="5=/dev/pts/7|stub"
     [ "$expected" = none ] || simulated=none
-    [ "$ports" = "$simulated" ] || fail "${devices[*]:-no devices}: scripts/run went on with VORENTIX_PORTS $ports"
+    [ "$ports" = "$simulated" ] || fail "${devices[*]:-no devices}: the program that scripts/run started got VORENTIX_PORTS $ports"
   fi
 done
 
 if $choice_tried; then
   # Ports given are used as they are; a simulator that does not start stops the run.
   [ "$(run_choice "$work/sys1" "$work/stub-sim" VORENTIX_PORTS="3=/dev/ttyS9|given")" = "3=/dev/ttyS9|given" ] ||
-    fail "the ports given were not used"
+    fail "the ports given were not handed on as they are"
   [ "$(run_choice "$work/sys1" "$work/failing-sim")" = "stopped 1" ] || fail "a simulator that did not start did not stop the run"
 else
   echo "scripts/run's choice not tried: standing a tree in for /sys needs root"

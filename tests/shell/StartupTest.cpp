@@ -72,6 +72,21 @@ protected:
         return RunStartup(state, {screen, log, prompts, instance, host});
     }
     std::string InInstall(const std::string& name) const { return (fs::canonical(install.Path()) / name).string(); }
+    // A start that the lock file refuses: the file error names the lock and the reason, and
+    // nothing after the captions (no cipher, no database) was done.
+    void ExpectRefusedByTheLock(const char* name, const char* reason) {
+        const std::string lock = InInstall(kInstanceLockFile);
+        try {
+            Start();
+            ADD_FAILURE() << name << ": started";
+        } catch (const RunTimeError& e) {
+            EXPECT_EQ(e.Number(), 75) << name;
+            const std::string named = "Path/File access error: " + lock + " (";
+            EXPECT_EQ(e.Description().rfind(named, 0), 0u) << e.Description();
+            EXPECT_NE(e.Description().find(reason, named.size()), std::string::npos) << e.Description();
+        }
+        EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable") << name;
+    }
 
     TempDir install;
     ShellState state;
@@ -211,21 +226,23 @@ TEST_F(StartupTest, ALockFileThatCannotBeTakenRefusesTheStartAndNamesIt) {
     ::alarm(10);
     for (const auto& c : cases) {
         c.plant();
-        try {
-            Start();
-            ADD_FAILURE() << c.name << ": started";
-        } catch (const RunTimeError& e) {
-            EXPECT_EQ(e.Number(), 75) << c.name;
-            const std::string named = "Path/File access error: " + lock + " (";
-            EXPECT_EQ(e.Description().rfind(named, 0), 0u) << e.Description();
-            EXPECT_NE(e.Description().find(c.reason, named.size()), std::string::npos) << e.Description();
-        }
-        EXPECT_EQ(host.steps.back(), "caption 2 High Power\r\nCable") << c.name; // no cipher, no database
+        ExpectRefusedByTheLock(c.name, c.reason);
         fs::remove(lock);
     }
     ::alarm(0);
     EXPECT_EQ(elsewhere.Read("profile"), "the operator's own");
     EXPECT_FALSE(fs::exists(elsewhere.Path() + "/made"));
+}
+
+// A FIFO that this user may read but not write: the read-only open, where a writer is awaited,
+// is the one that meets it (root's read-write open never gets there).
+TEST_F(StartupTest, AFifoTheUserMayOnlyReadInPlaceOfTheLockRefusesTheStartAsOrdinaryUser) {
+    VX_SKIP_UNDER_ROOT();
+    install.Write("Frequencies.kfd", "");
+    ASSERT_EQ(::mkfifo(InInstall(kInstanceLockFile).c_str(), 0444), 0);
+    ::alarm(10); // a start that hangs on the FIFO ends the test here
+    ExpectRefusedByTheLock("a read-only FIFO", "Is not a plain file");
+    ::alarm(0);
 }
 
 // Two processes on one folder: the second is refused whatever its environment, the lock goes with

@@ -59,6 +59,12 @@ TEST_F(QtLauncherTest, TheOpenersExitCodeSaysWhatBecameOfTheDocument) {
     EXPECT_EQ(bin.Read("arguments"), pdf + "\n");
 }
 
+// A desktop without xdg-open at all (a PATH that holds none): the document has no viewer.
+TEST_F(QtLauncherTest, WithoutAnOpenerOnThePathNoViewerIsFound) {
+    setenv("PATH", bin.Path().c_str(), 1);
+    EXPECT_EQ(QtLauncher().OpenDocument(pdf), DocumentOpening::NoViewer);
+}
+
 // A viewer that the opener runs in the foreground keeps it from ending: after the wait the
 // document counts as opened, and the viewer is left running.
 TEST_F(QtLauncherTest, AViewerInTheForegroundIsOpenAndLeftRunning) {
