@@ -87,7 +87,8 @@ HandshakeOutcome RunGeneratorHandshake(SerialExchange& exchange, const Generator
     // everything before it, so the confirmation's reply is its own.
     const std::string& terminator = state.ReplyTerminator;
     const auto proofForm = [&terminator](std::string_view line) {
-        const bool otherHead = !line.empty() && line[0] == ':' && line.substr(0, cmd::kChallenge.size()) != cmd::kChallenge;
+        const bool otherHead =
+            !line.empty() && line[0] == ':' && line.substr(0, cmd::kChallenge.size()) != cmd::kChallenge;
         return !otherHead && ParseHandshakeReply(std::string(line) + terminator).has_value();
     };
     const std::string command = cmd::Challenge(challenge);

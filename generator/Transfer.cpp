@@ -53,8 +53,8 @@ bool SendToModel1(const GeneratorWork& work, int port, const CodedProgram& progr
     };
     const std::string& terminator = work.generator.ReplyTerminator;
     for (const auto& [command, failure] : steps) {
-        const std::string reply =
-            work.exchange.SendCommand(port, command, terminator, ReplyWait(work.generator, command, SentFor::ProgramLoad));
+        const std::string reply = work.exchange.SendCommand(port, command, terminator,
+                                                            ReplyWait(work.generator, command, SentFor::ProgramLoad));
         if (reply.find(terminator) == std::string::npos) {
             work.screen.ShowMessage("", failure.empty() ? "Error writing " + reply : std::string(failure), false);
             return false;

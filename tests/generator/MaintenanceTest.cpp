@@ -688,8 +688,8 @@ TEST(ReplyWaits, OnlyTheReadingOfAStoredProgramWaitsAsLongAsAList) {
         EXPECT_EQ(messages[0].text, StoppedText(Operation::Report, 0));
         const auto log = bench.rig.Log();
         ASSERT_EQ(log.size(), 1u);
-        EXPECT_EQ(log[0].rfind("Error in mnuTestReport (Port 2)FaultCode 4  mnuTestReport, No reply to :w12=00,", 0), 0u)
-            << log[0];
+        const std::string logged = "Error in mnuTestReport (Port 2)FaultCode 4  mnuTestReport, No reply to :w12=00,";
+        EXPECT_EQ(log[0].rfind(logged, 0), 0u) << log[0];
         if (!late)
             std::cout << "[ figures  ] " << c.label << ": \"" << messages[0].text.substr(0, messages[0].text.find('\r'))
                       << "\" after " << took.count() << " s (search included)\n";
