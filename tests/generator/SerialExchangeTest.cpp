@@ -11,7 +11,8 @@ constexpr const char* kCrLf = "\r\n";
 
 TEST(SerialExchange, ReplyIsEverythingUpToTheLineEndingEvenWhenItArrivesInPieces) {
     sim::Options options = Model(1, "121");
-    options.faults.split = true; // ":r00=121," then CR then LF, in three writes
+    options.faults.split = true; // ":r00=121," then CR then LF, in three writes 0.1 s apart
+    options.faults.splitGap = 0.1;
     Rig rig({{3, options}});
     ASSERT_TRUE(rig.Open(3));
 

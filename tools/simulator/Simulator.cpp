@@ -16,8 +16,6 @@ namespace vx::sim {
 
 namespace {
 
-constexpr double kSplitGap = 0.03; // seconds between the pieces of a split reply
-
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error("generator simulator: " + what + ": " + std::strerror(errno));
 }
@@ -151,7 +149,7 @@ void Simulator::Reply(const std::string& text, const Faults& faults) {
     }
     for (const std::string& piece : {text, std::string("\r"), std::string("\n")}) {
         WriteAll(piece);
-        if (piece != "\n" && !Pause(kSplitGap)) return;
+        if (piece != "\n" && !Pause(faults.splitGap)) return;
     }
 }
 
