@@ -326,6 +326,7 @@ TEST(MemorySlotsOnGenerator, TheSendStopsAtTheFirstCommandWithoutItsReply) {
             MemorySlots slots = Window({{2, "Old"}});
             Connect(rig, 3, slots);
             rig.state.ReplyTimeout = 0.05f;
+            rig.state.ListTimeout = 0.1;
             slots.ClearSlot(2);
             slots.NewName = "Flu";
             ASSERT_TRUE(slots.PrepareSend(rig.state));
