@@ -256,52 +256,65 @@ TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
     }
 }
 
-// A generator slower than the time-out answers each question while the next one is waited for.
-// Each reply names its slot: a row shows a name only for the slot that holds it, and the store
-// button never takes a slot that holds a program.
-TEST(Presets, LateRepliesNeverNameAnotherSlot) {
-    const auto rows = [](std::vector<std::pair<int, std::string>> named, std::vector<int> unread) {
-        Rows out;
-        for (int slot = 1; slot <= 20; ++slot) out.push_back(SlotRow(slot, ""));
-        for (const auto& [slot, name] : named) out[slot - 1] = SlotRow(slot, name);
-        for (const int slot : unread) out[slot - 1] = UnreadSlotRow(slot);
-        return out;
-    };
+// The slot rows with the names given and the slots not read marked, the others free.
+Rows SlotRows(const std::vector<std::pair<int, std::string>>& named, const std::vector<int>& unread) {
+    Rows rows;
+    for (int slot = 1; slot <= 20; ++slot) rows.push_back(SlotRow(slot, ""));
+    for (const auto& [slot, name] : named) rows[slot - 1] = SlotRow(slot, name);
+    for (const int slot : unread) rows[slot - 1] = UnreadSlotRow(slot);
+    return rows;
+}
+
+std::vector<int> EverySlot() {
     std::vector<int> all(20);
     for (int slot = 1; slot <= 20; ++slot) all[slot - 1] = slot;
-    const struct {
-        const char* label;
-        float timeout;
-        double lateBy; // in time-outs
-        const char* only;
-        Rows rows;
-        int stored; // the slot the store button takes, 0 for none
-    } cases[] = {
-        // Each reply comes while the next slot is waited for: none is taken for that slot's, so
-        // every slot is unread and none is offered to the store.
-        {"every reply 2.25 time-outs late", 0.05f, 2.25, ":n", rows({}, all), 0},
-        {"every reply 3.25 time-outs late", 0.05f, 3.25, ":n", rows({}, all), 0},
-        // Late for its own wait by a whole time-out, and before the end of slot 2's by as much.
-        {"the reply of slot 1 late", 0.2f, 3, ":n01=", rows({{3, "S03"}}, {1}), 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        PresetRig p(2);
-        p.Name(1, "S01");
-        p.Name(3, "S03");
-        p.rig.Sim(0).SetFaults({.delay = c.lateBy * c.timeout, .hitOnly = c.only});
-        FastSlotReads(p, c.timeout);
-
-        p.presets.Image1_Click(0);
-
-        MemorySlots& slots = p.app.Slots;
-        EXPECT_EQ(slots.SlotRows, c.rows);
-        EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
-        slots.NewName = "Flu";
-        EXPECT_EQ(slots.PrepareSend(p.rig.state), c.stored != 0);
-        EXPECT_EQ(StoredSlot(slots), c.stored);
-    }
+    return all;
 }
+
+struct LateSlotCase {
+    const char* name;
+    double lateBy; // in time-outs
+    const char* only;
+    Rows rows;
+    int stored; // the slot the store button takes, 0 for none
+    friend void PrintTo(const LateSlotCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LateSlotReplies : public ::testing::TestWithParam<LateSlotCase> {};
+
+// A generator slower than the time-out answers a question while a later one is waited for. Each
+// reply names its slot: a row shows a name only for the slot that holds it, and the store button
+// never takes a slot that holds a program.
+TEST_P(LateSlotReplies, NeverNameAnotherSlot) {
+    const LateSlotCase& c = GetParam();
+    constexpr float kTimeout = 0.2f;
+    PresetRig p(2);
+    p.Name(1, "S01");
+    p.Name(3, "S03");
+    p.rig.Sim(0).SetFaults({.delay = c.lateBy * kTimeout, .hitOnly = c.only});
+    FastSlotReads(p, kTimeout);
+
+    p.presets.Image1_Click(0);
+
+    MemorySlots& slots = p.app.Slots;
+    EXPECT_EQ(slots.SlotRows, c.rows);
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
+    slots.NewName = "Flu";
+    EXPECT_EQ(slots.PrepareSend(p.rig.state), c.stored != 0);
+    EXPECT_EQ(StoredSlot(slots), c.stored);
+}
+
+// Slot 1's reply comes 0.1 s before the end of the first of slot 2's two waits, or in its second,
+// 0.1 s from either end; it is the closest to its own wait's end, by 0.1 and 0.3 s, as the replies
+// fall further behind the questions. Every slot is unread and none is offered to the store. When
+// slot 1's reply alone is late, by a whole time-out, it comes as long before the end of slot 2's
+// wait: slot 2 is read as free.
+INSTANTIATE_TEST_SUITE_P(
+    Presets, LateSlotReplies,
+    ::testing::Values(LateSlotCase{"EveryReplyInTheNextSlotsFirstWait", 2.5, ":n", SlotRows({}, EverySlot()), 0},
+                      LateSlotCase{"EveryReplyInTheNextSlotsSecondWait", 3.5, ":n", SlotRows({}, EverySlot()), 0},
+                      LateSlotCase{"TheReplyOfSlot1", 3, ":n01=", SlotRows({{3, "S03"}}, {1}), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The wait for a slot's name ends at that slot's reply, not at the first whole line: the late
 // reply of slot 1 comes in a read of its own while slot 2 is waited for, and slot 2's own comes
