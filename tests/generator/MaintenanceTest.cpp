@@ -184,7 +184,7 @@ TEST(TestReport, AGeneratorThatFallsSilentGetsNoReportButASadMessage) {
         silent.silent = true;
         silent.hitFrom = static_cast<int>(bench.rig.Sim(0).Commands().size() + FirstTestScript().size());
         bench.rig.Sim(0).SetFaults(silent);
-        bench.rig.state.ReplyTimeout = 0.05f;
+        bench.rig.state.ReplyTimeout = 0.1f;
     };
     EXPECT_FALSE(bench.Make().mnuTestReport_Click().has_value());
 
@@ -473,9 +473,9 @@ struct Outcome {
     bool nextSucceeded = false; // the same operation again, once the generator answers as usual
 };
 
-// The waits of the sweep, set once the connection is made.
-constexpr float kShortReply = 0.05f;
-constexpr double kShortList = 0.1;
+// The waits of the sweep, set once the connection is made; a reply that comes at once has 0.2 s.
+constexpr float kShortReply = 0.1f;
+constexpr double kShortList = 0.2;
 
 // Late: the reply to the command alone comes after both of its waits (the handshake keeps its own
 // 0.4 s), early in the next operation's firmware reading.

@@ -220,7 +220,7 @@ TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
         if (unplugged) faults.disconnectAfter = answered;
         else faults = {.silent = true, .hitFrom = answered};
         p.rig.Sim(0).SetFaults(faults);
-        FastSlotReads(p, 0.05f);
+        FastSlotReads(p, 0.1f);
 
         p.presets.Image1_Click(0);
 
@@ -410,16 +410,20 @@ struct StoreRun {
     bool logged = false;               // an error-log line of the store
 };
 
+// The store runs' waits once the search has chosen its own: short, but a reply that comes at once
+// still has 0.2 s to spare on a busy machine.
+constexpr float kStoreReply = 0.1f;
+constexpr double kStoreList = 0.2;
+
 // The rig of the store runs: the model 2 on COM4 beside a model 1 on COM6 that only a search
 // reaches once the model 2 fails it.
 struct StoreRig : PresetRig {
     StoreRig() : PresetRig(2, {{6, Model(1, "121")}}) {
         auto& screen = rig.env.screen;
-        // Short waits once the search has chosen its own.
         screen.onDoEvents = [&screen, &state = rig.state] {
             if (screen.statusLines[{StatusWindow::SplashProgress, 0}] != "Searching for Vorentix") {
-                state.ReplyTimeout = 0.05f;
-                state.ListTimeout = 0.1;
+                state.ReplyTimeout = kStoreReply;
+                state.ListTimeout = kStoreList;
             }
         };
     }
@@ -466,18 +470,18 @@ enum class Fault { HangUp, Silence, Late };
 struct Sweep {
     Fault fault;      // hang up after the point, fall silent from it, or answer it alone too late
     bool searchAgain;
+    int half = 0;     // 0: every point; 1, 2: the even or the odd ones, two cases of about one length
 };
 
-// Late: the reply to command n alone comes after both of its waits (those of StoreRig: 1 s for the
-// firmware reading, 0.1 s for the frequency list, 0.05 s for the others), early in the next
-// operation's firmware reading.
+// Late: the reply to command n alone comes 0.3 s after both of its waits (1 s for the firmware
+// reading, StoreRig's for the others), early in the next operation's firmware reading.
 sim::Faults FaultAt(Fault fault, int n, const std::string& command) {
     switch (fault) {
     case Fault::HangUp: return {.disconnectAfter = n};
     case Fault::Silence: return {.silent = true, .hitFrom = n};
     case Fault::Late: break;
     }
-    const double wait = command.rfind(":r00=", 0) == 0 ? 1.0 : command.rfind(":w12=", 0) == 0 ? 0.1 : 0.05;
+    const double wait = command.rfind(":r00=", 0) == 0 ? 1.0 : command.rfind(":w12=", 0) == 0 ? kStoreList : kStoreReply;
     return {.delay = 2 * wait + 0.3, .hitFrom = n, .hitUntil = n + 1};
 }
 
@@ -492,7 +496,9 @@ const char* FaultName(Fault fault) {
 
 std::string SweepName(const Sweep& sweep) {
     const char* names[] = {"HangUp", "Silence", "Late"};
-    return std::string(names[static_cast<int>(sweep.fault)]) + (sweep.searchAgain ? "ThenSearch" : "");
+    const char* halves[] = {"", "EvenPoints", "OddPoints"};
+    return std::string(names[static_cast<int>(sweep.fault)]) + (sweep.searchAgain ? "ThenSearch" : "") +
+           halves[sweep.half];
 }
 
 class PresetsThenStore : public ::testing::TestWithParam<Sweep> {};
@@ -503,16 +509,16 @@ class PresetsThenStore : public ::testing::TestWithParam<Sweep> {};
 // never ends in silence. A search between preset and store (as the test report makes) finds the
 // model 1 once the model 2 is gone. After a late reply, the next press stores the program.
 TEST_P(PresetsThenStore, AGeneratorThatFailsAtAnyPointIsNeverReportedAsStored) {
-    const auto [fault, searchAgain] = GetParam();
+    const auto [fault, searchAgain, half] = GetParam();
     StoreRig controlRig;
     const StoreRun control = BloodPurifierThenStore(controlRig, searchAgain);
     ASSERT_TRUE(control.loaded && control.stored);
     EXPECT_EQ(control.texts, std::vector<std::string>{kLoaded});
     const Rows commands = controlRig.rig.Sim(0).Commands();
     const int points = static_cast<int>(commands.size());
-    int loaded = 0, loadedNotStored = 0, silentEnds = 0, nextStored = 0;
+    int swept = 0, loaded = 0, loadedNotStored = 0, silentEnds = 0, nextStored = 0;
     std::size_t toModelOne = 0;
-    for (int n = 0; n < points; ++n) {
+    for (int n = half == 2 ? 1 : 0; n < points; n += half ? 2 : 1, ++swept) {
         SCOPED_TRACE(FaultName(fault) + std::to_string(n));
         StoreRig p;
         p.rig.Sim(0).SetFaults(FaultAt(fault, n, commands[static_cast<std::size_t>(n)]));
@@ -538,15 +544,17 @@ TEST_P(PresetsThenStore, AGeneratorThatFailsAtAnyPointIsNeverReportedAsStored) {
             EXPECT_TRUE(run.logged);
         }
     }
-    std::printf("%s points%s: %d; success shown at %d (%d without the program stored), %zu store commands to the "
-                "model 1, %d ends in silence, next press stored %d\n",
-                FaultName(fault), searchAgain ? " with a search before the store" : "", points, loaded,
+    const char* halves[] = {"", ", the even ones", ", the odd ones"};
+    std::printf("%s points%s%s: %d; success shown at %d (%d without the program stored), %zu store commands to "
+                "the model 1, %d ends in silence, next press stored %d\n",
+                FaultName(fault), searchAgain ? " with a search before the store" : "", halves[half], swept, loaded,
                 loadedNotStored, toModelOne, silentEnds, nextStored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PresetsThenStore,
-                         ::testing::Values(Sweep{Fault::HangUp, false}, Sweep{Fault::Silence, false},
-                                           Sweep{Fault::HangUp, true}, Sweep{Fault::Late, false}),
+                         ::testing::Values(Sweep{Fault::HangUp, false}, Sweep{Fault::Silence, false, 1},
+                                           Sweep{Fault::Silence, false, 2}, Sweep{Fault::HangUp, true},
+                                           Sweep{Fault::Late, false}),
                          [](const auto& info) { return SweepName(info.param); });
 
 // A model 2 slow with the frequency list, as a long list makes it, is not a silent one: the store
