@@ -287,7 +287,7 @@ class LateSlotReplies : public ::testing::TestWithParam<LateSlotCase> {};
 // never takes a slot that holds a program.
 TEST_P(LateSlotReplies, NeverNameAnotherSlot) {
     const LateSlotCase& c = GetParam();
-    constexpr float kTimeout = 0.2f;
+    constexpr float kTimeout = 0.25f;
     PresetRig p(2);
     p.Name(1, "S01");
     p.Name(3, "S03");
@@ -304,11 +304,11 @@ TEST_P(LateSlotReplies, NeverNameAnotherSlot) {
     EXPECT_EQ(StoredSlot(slots), c.stored);
 }
 
-// Slot 1's reply comes 0.1 s before the end of the first of slot 2's two waits, or in its second,
-// 0.1 s from either end; it is the closest to its own wait's end, by 0.1 and 0.3 s, as the replies
-// fall further behind the questions. Every slot is unread and none is offered to the store. When
-// slot 1's reply alone is late, by a whole time-out, it comes as long before the end of slot 2's
-// wait: slot 2 is read as free.
+// Slot 1's reply comes 0.125 s before the end of the first of slot 2's two waits, or in its second,
+// 0.125 s from either end; it is the closest to its own wait's end, by 0.125 and 0.375 s, as the
+// replies fall further behind the questions. Every slot is unread and none is offered to the
+// store. When slot 1's reply alone is late, by a whole time-out, it comes as long before the end
+// of slot 2's wait: slot 2 is read as free.
 INSTANTIATE_TEST_SUITE_P(
     Presets, LateSlotReplies,
     ::testing::Values(LateSlotCase{"EveryReplyInTheNextSlotsFirstWait", 2.5, ":n", SlotRows({}, EverySlot()), 0},

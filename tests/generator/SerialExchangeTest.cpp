@@ -116,7 +116,7 @@ TEST_P(Pieces, SixThousandCharactersAtATimeWithAPauseBetween) {
     rig.clock.onSleep = [&](double) {
         const std::size_t expected = (arrived.size() + 1) * 6000;
         rig.Sim(0).WaitForBytes(expected, 5.0);
-        rig.Sim(0).WaitForBytes(expected + 1, 0.05); // anything sent too early would show now
+        rig.Sim(0).WaitForBytes(expected + 1, 0.3); // anything sent too early would show now
         arrived.push_back(rig.Sim(0).BytesReceived());
     };
     const std::string command = ":w12=" + std::string(c.length - 7, '7');
