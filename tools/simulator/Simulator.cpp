@@ -61,6 +61,10 @@ Simulator::~Simulator() {
     [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
     thread_.join();
     HangUp();
+    // Only now: the device went with the hang-up, as an unplugged bridge's does, but while the
+    // terminal's own end is open its number is not given to another pseudo-terminal, which a port
+    // search would then find in its place: another test's generator.
+    if (slave_ >= 0) ::close(slave_);
     ::close(wake_[0]);
     ::close(wake_[1]);
 }
@@ -134,8 +138,7 @@ bool Simulator::Pause(double seconds) {
 void Simulator::HangUp() {
     std::lock_guard lock(writeMutex_);
     if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
-    master_ = slave_ = -1;
+    master_ = -1;
 }
 
 void Simulator::Reply(const std::string& text, const Faults& faults) {
