@@ -201,7 +201,7 @@ TEST(TestReport, AGeneratorThatFallsSilentGetsNoReportButASadMessage) {
         silent.silent = true;
         silent.hitFrom = static_cast<int>(bench.rig.Sim(0).Commands().size() + FirstTestScript().size());
         bench.rig.Sim(0).SetFaults(silent);
-        bench.rig.state.ReplyTimeout = 0.05f;
+        bench.rig.state.ReplyTimeout = 0.1f;
     };
     EXPECT_FALSE(bench.Make().mnuTestReport_Click().has_value());
 
@@ -490,9 +490,9 @@ struct Outcome {
     bool nextSucceeded = false; // the same operation again, once the generator answers as usual
 };
 
-// The waits of the sweep, set once the connection is made.
-constexpr float kShortReply = 0.05f;
-constexpr double kShortList = 0.1;
+// The waits of the sweep, set once the connection is made; a reply that comes at once has 0.2 s.
+constexpr float kShortReply = 0.1f;
+constexpr double kShortList = 0.2;
 
 // Late: the reply to the command alone comes after both of its waits (the handshake keeps its own
 // 0.4 s), early in the next operation's firmware reading.
@@ -696,40 +696,59 @@ TEST(ReplyWaits, OnlyTheReadingOfAStoredProgramWaitsAsLongAsAList) {
     }
 }
 
-// A generator that answers every command, slowly within its waits or in pieces, gets today's
-// commands and the happy ending, with nothing logged.
-TEST(AnsweringGenerator, EveryOperationEndsWellHoweverSlowlyOrPiecemealItAnswers) {
-    const struct {
-        const char* label;
-        sim::Faults faults;
-    } kinds[] = {
-        {"every reply after 1.4 of the 2 reply waits", {.delay = 1.4 * kShortReply}},
-        {"every reply in three pieces", {.split = true}},
+// A generator that answers slowly within the waits, or in pieces, gets today's commands and the
+// happy ending, with nothing logged. Erase and save repeat one triple of commands for every slot:
+// the first slot's stands for the others.
+enum class Answering { Late, InPieces };
+
+struct AnsweringCase {
+    const char* name;
+    Answering answering;
+    Operation operation;
+    int model;
+    friend void PrintTo(const AnsweringCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class AnsweringGenerator : public ::testing::TestWithParam<AnsweringCase> {};
+
+TEST_P(AnsweringGenerator, EndsWellHoweverSlowlyOrPiecemealItAnswers) {
+    const AnsweringCase& c = GetParam();
+    // Late: each reply comes half a wait into its second wait, 0.15 s from either end of it (the
+    // handshake's own 0.4 s waits have it 0.35 s before their end). In pieces: 0.1 s apart, whole
+    // 0.4 s before the end of the second wait.
+    constexpr float kWait = 0.3f;
+    sim::Faults faults = c.answering == Answering::Late ? sim::Faults{.delay = 1.5 * kWait}
+                                                        : sim::Faults{.split = true, .splitGap = 0.1};
+    const std::vector<Step> steps = StepsOf(c.operation, c.model);
+    Bench bench({{2, Readings(c.model, 4000, 3000)}});
+    std::size_t connect = 0;
+    bench.afterConnect = [&] {
+        connect = bench.rig.Sim(0).Commands().size();
+        faults.hitFrom = static_cast<int>(connect);
+        faults.hitUntil = c.operation == Operation::Report ? -1 : faults.hitFrom + 3;
+        bench.rig.Sim(0).SetFaults(faults);
+        bench.rig.state.ReplyTimeout = kWait;
+        bench.rig.state.ListTimeout = kWait;
     };
-    const std::pair<Operation, int> operations[] = {
-        {Operation::Erase, 2}, {Operation::Save, 2}, {Operation::Report, 1}, {Operation::Report, 2}};
-    for (const auto& kind : kinds) {
-        for (const auto& [operation, model] : operations) {
-            SCOPED_TRACE(std::string(kind.label) + ", operation " + std::to_string(static_cast<int>(operation)) +
-                         ", model " + std::to_string(model));
-            Bench bench({{2, Readings(model, 4000, 3000)}});
-            std::size_t connect = 0;
-            bench.afterConnect = [&] {
-                connect = bench.rig.Sim(0).Commands().size();
-                bench.rig.Sim(0).SetFaults(kind.faults);
-                bench.rig.state.ReplyTimeout = kShortReply;
-                bench.rig.state.ListTimeout = kShortList;
-            };
-            EXPECT_TRUE(RunOperation(bench, operation));
-            Rows heads;
-            for (const std::string& command : bench.AfterConnect(connect)) heads.push_back(CommandHead(command));
-            Rows expected;
-            for (const Step& step : StepsOf(operation, model)) expected.push_back(step.command);
-            EXPECT_EQ(heads, expected);
-            EXPECT_TRUE(bench.rig.Log().empty());
-        }
-    }
+    EXPECT_TRUE(RunOperation(bench, c.operation));
+    Rows heads, expected;
+    for (const std::string& command : bench.AfterConnect(connect)) heads.push_back(CommandHead(command));
+    for (const Step& step : steps) expected.push_back(step.command);
+    EXPECT_EQ(heads, expected);
+    EXPECT_TRUE(bench.rig.Log().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Maintenance, AnsweringGenerator,
+    ::testing::Values(AnsweringCase{"LateErase", Answering::Late, Operation::Erase, 2},
+                      AnsweringCase{"LateSave", Answering::Late, Operation::Save, 2},
+                      AnsweringCase{"LateReportModel1", Answering::Late, Operation::Report, 1},
+                      AnsweringCase{"LateReportModel2", Answering::Late, Operation::Report, 2},
+                      AnsweringCase{"InPiecesErase", Answering::InPieces, Operation::Erase, 2},
+                      AnsweringCase{"InPiecesSave", Answering::InPieces, Operation::Save, 2},
+                      AnsweringCase{"InPiecesReportModel1", Answering::InPieces, Operation::Report, 1},
+                      AnsweringCase{"InPiecesReportModel2", Answering::InPieces, Operation::Report, 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 INSTANTIATE_TEST_SUITE_P(
     Maintenance, StoppedAnswering,

@@ -325,7 +325,8 @@ TEST(MemorySlotsOnGenerator, TheSendStopsAtTheFirstCommandWithoutItsReply) {
             Rig rig({{3, options}});
             MemorySlots slots = Window({{2, "Old"}});
             Connect(rig, 3, slots);
-            rig.state.ReplyTimeout = 0.05f;
+            rig.state.ReplyTimeout = 0.1f;
+            rig.state.ListTimeout = 0.2;
             slots.ClearSlot(2);
             slots.NewName = "Flu";
             ASSERT_TRUE(slots.PrepareSend(rig.state));

@@ -237,7 +237,7 @@ TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
         if (unplugged) faults.disconnectAfter = answered;
         else faults = {.silent = true, .hitFrom = answered};
         p.rig.Sim(0).SetFaults(faults);
-        FastSlotReads(p, 0.05f);
+        FastSlotReads(p, 0.1f);
 
         p.presets.Image1_Click(0);
 
@@ -273,52 +273,65 @@ TEST(Presets, SlotsThatDoNotAnswerAreNeverOfferedAsFree) {
     }
 }
 
-// A generator slower than the time-out answers each question while the next one is waited for.
-// Each reply names its slot: a row shows a name only for the slot that holds it, and the store
-// button never takes a slot that holds a program.
-TEST(Presets, LateRepliesNeverNameAnotherSlot) {
-    const auto rows = [](std::vector<std::pair<int, std::string>> named, std::vector<int> unread) {
-        Rows out;
-        for (int slot = 1; slot <= 20; ++slot) out.push_back(SlotRow(slot, ""));
-        for (const auto& [slot, name] : named) out[slot - 1] = SlotRow(slot, name);
-        for (const int slot : unread) out[slot - 1] = UnreadSlotRow(slot);
-        return out;
-    };
+// The slot rows with the names given and the slots not read marked, the others free.
+Rows SlotRows(const std::vector<std::pair<int, std::string>>& named, const std::vector<int>& unread) {
+    Rows rows;
+    for (int slot = 1; slot <= 20; ++slot) rows.push_back(SlotRow(slot, ""));
+    for (const auto& [slot, name] : named) rows[slot - 1] = SlotRow(slot, name);
+    for (const int slot : unread) rows[slot - 1] = UnreadSlotRow(slot);
+    return rows;
+}
+
+std::vector<int> EverySlot() {
     std::vector<int> all(20);
     for (int slot = 1; slot <= 20; ++slot) all[slot - 1] = slot;
-    const struct {
-        const char* label;
-        float timeout;
-        double lateBy; // in time-outs
-        const char* only;
-        Rows rows;
-        int stored; // the slot the store button takes, 0 for none
-    } cases[] = {
-        // Each reply comes while the next slot is waited for: none is taken for that slot's, so
-        // every slot is unread and none is offered to the store.
-        {"every reply 2.25 time-outs late", 0.05f, 2.25, ":n", rows({}, all), 0},
-        {"every reply 3.25 time-outs late", 0.05f, 3.25, ":n", rows({}, all), 0},
-        // Late for its own wait by a whole time-out, and before the end of slot 2's by as much.
-        {"the reply of slot 1 late", 0.2f, 3, ":n01=", rows({{3, "S03"}}, {1}), 2},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        PresetRig p(2);
-        p.Name(1, "S01");
-        p.Name(3, "S03");
-        p.rig.Sim(0).SetFaults({.delay = c.lateBy * c.timeout, .hitOnly = c.only});
-        FastSlotReads(p, c.timeout);
-
-        p.presets.Image1_Click(0);
-
-        MemorySlots& slots = p.app.Slots;
-        EXPECT_EQ(slots.SlotRows, c.rows);
-        EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
-        slots.NewName = "Flu";
-        EXPECT_EQ(slots.PrepareSend(p.rig.state), c.stored != 0);
-        EXPECT_EQ(StoredSlot(slots), c.stored);
-    }
+    return all;
 }
+
+struct LateSlotCase {
+    const char* name;
+    double lateBy; // in time-outs
+    const char* only;
+    Rows rows;
+    int stored; // the slot the store button takes, 0 for none
+    friend void PrintTo(const LateSlotCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LateSlotReplies : public ::testing::TestWithParam<LateSlotCase> {};
+
+// A generator slower than the time-out answers a question while a later one is waited for. Each
+// reply names its slot: a row shows a name only for the slot that holds it, and the store button
+// never takes a slot that holds a program.
+TEST_P(LateSlotReplies, NeverNameAnotherSlot) {
+    const LateSlotCase& c = GetParam();
+    constexpr float kTimeout = 0.25f;
+    PresetRig p(2);
+    p.Name(1, "S01");
+    p.Name(3, "S03");
+    p.rig.Sim(0).SetFaults({.delay = c.lateBy * kTimeout, .hitOnly = c.only});
+    FastSlotReads(p, kTimeout);
+
+    p.presets.Image1_Click(0);
+
+    MemorySlots& slots = p.app.Slots;
+    EXPECT_EQ(slots.SlotRows, c.rows);
+    EXPECT_EQ(p.Texts(), std::vector<std::string>{NotAnsweringMessage()});
+    slots.NewName = "Flu";
+    EXPECT_EQ(slots.PrepareSend(p.rig.state), c.stored != 0);
+    EXPECT_EQ(StoredSlot(slots), c.stored);
+}
+
+// Slot 1's reply comes 0.125 s before the end of the first of slot 2's two waits, or in its second,
+// 0.125 s from either end; it is the closest to its own wait's end, by 0.125 and 0.375 s, as the
+// replies fall further behind the questions. Every slot is unread and none is offered to the
+// store. When slot 1's reply alone is late, by a whole time-out, it comes as long before the end
+// of slot 2's wait: slot 2 is read as free.
+INSTANTIATE_TEST_SUITE_P(
+    Presets, LateSlotReplies,
+    ::testing::Values(LateSlotCase{"EveryReplyInTheNextSlotsFirstWait", 2.5, ":n", SlotRows({}, EverySlot()), 0},
+                      LateSlotCase{"EveryReplyInTheNextSlotsSecondWait", 3.5, ":n", SlotRows({}, EverySlot()), 0},
+                      LateSlotCase{"TheReplyOfSlot1", 3, ":n01=", SlotRows({{3, "S03"}}, {1}), 2}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // The wait for a slot's name ends at that slot's reply, not at the first whole line: the late
 // reply of slot 1 comes in a read of its own while slot 2 is waited for, and slot 2's own comes
@@ -414,16 +427,20 @@ struct StoreRun {
     bool logged = false;               // an error-log line of the store
 };
 
+// The store runs' waits once the search has chosen its own: short, but a reply that comes at once
+// still has 0.2 s to spare on a busy machine.
+constexpr float kStoreReply = 0.1f;
+constexpr double kStoreList = 0.2;
+
 // The rig of the store runs: the model 2 on COM4 beside a model 1 on COM6 that only a search
 // reaches once the model 2 fails it.
 struct StoreRig : PresetRig {
     StoreRig() : PresetRig(2, {{6, Model(1, "121")}}) {
         auto& screen = rig.env.screen;
-        // Short waits once the search has chosen its own.
         screen.onDoEvents = [&screen, &state = rig.state] {
             if (screen.statusLines[{StatusWindow::SplashProgress, 0}] != "Searching for Vorentix") {
-                state.ReplyTimeout = 0.05f;
-                state.ListTimeout = 0.1;
+                state.ReplyTimeout = kStoreReply;
+                state.ListTimeout = kStoreList;
             }
         };
     }
@@ -470,18 +487,18 @@ enum class Fault { HangUp, Silence, Late };
 struct Sweep {
     Fault fault;      // hang up after the point, fall silent from it, or answer it alone too late
     bool searchAgain;
+    int half = 0;     // 0: every point; 1, 2: the even or the odd ones, two cases of about one length
 };
 
-// Late: the reply to command n alone comes after both of its waits (those of StoreRig: 1 s for the
-// firmware reading, 0.1 s for the frequency list, 0.05 s for the others), early in the next
-// operation's firmware reading.
+// Late: the reply to command n alone comes 0.3 s after both of its waits (1 s for the firmware
+// reading, StoreRig's for the others), early in the next operation's firmware reading.
 sim::Faults FaultAt(Fault fault, int n, const std::string& command) {
     switch (fault) {
     case Fault::HangUp: return {.disconnectAfter = n};
     case Fault::Silence: return {.silent = true, .hitFrom = n};
     case Fault::Late: break;
     }
-    const double wait = command.rfind(":r00=", 0) == 0 ? 1.0 : command.rfind(":w12=", 0) == 0 ? 0.1 : 0.05;
+    const double wait = command.rfind(":r00=", 0) == 0 ? 1.0 : command.rfind(":w12=", 0) == 0 ? kStoreList : kStoreReply;
     return {.delay = 2 * wait + 0.3, .hitFrom = n, .hitUntil = n + 1};
 }
 
@@ -496,7 +513,9 @@ const char* FaultName(Fault fault) {
 
 std::string SweepName(const Sweep& sweep) {
     const char* names[] = {"HangUp", "Silence", "Late"};
-    return std::string(names[static_cast<int>(sweep.fault)]) + (sweep.searchAgain ? "ThenSearch" : "");
+    const char* halves[] = {"", "EvenPoints", "OddPoints"};
+    return std::string(names[static_cast<int>(sweep.fault)]) + (sweep.searchAgain ? "ThenSearch" : "") +
+           halves[sweep.half];
 }
 
 class PresetsThenStore : public ::testing::TestWithParam<Sweep> {};
@@ -507,16 +526,16 @@ class PresetsThenStore : public ::testing::TestWithParam<Sweep> {};
 // never ends in silence. A search between preset and store (as the test report makes) finds the
 // model 1 once the model 2 is gone. After a late reply, the next press stores the program.
 TEST_P(PresetsThenStore, AGeneratorThatFailsAtAnyPointIsNeverReportedAsStored) {
-    const auto [fault, searchAgain] = GetParam();
+    const auto [fault, searchAgain, half] = GetParam();
     StoreRig controlRig;
     const StoreRun control = BloodPurifierThenStore(controlRig, searchAgain);
     ASSERT_TRUE(control.loaded && control.stored);
     EXPECT_EQ(control.texts, std::vector<std::string>{kLoaded});
     const Rows commands = controlRig.rig.Sim(0).Commands();
     const int points = static_cast<int>(commands.size());
-    int loaded = 0, loadedNotStored = 0, silentEnds = 0, nextStored = 0;
+    int swept = 0, loaded = 0, loadedNotStored = 0, silentEnds = 0, nextStored = 0;
     std::size_t toModelOne = 0;
-    for (int n = 0; n < points; ++n) {
+    for (int n = half == 2 ? 1 : 0; n < points; n += half ? 2 : 1, ++swept) {
         SCOPED_TRACE(FaultName(fault) + std::to_string(n));
         StoreRig p;
         p.rig.Sim(0).SetFaults(FaultAt(fault, n, commands[static_cast<std::size_t>(n)]));
@@ -542,15 +561,17 @@ TEST_P(PresetsThenStore, AGeneratorThatFailsAtAnyPointIsNeverReportedAsStored) {
             EXPECT_TRUE(run.logged);
         }
     }
-    std::printf("%s points%s: %d; success shown at %d (%d without the program stored), %zu store commands to the "
-                "model 1, %d ends in silence, next press stored %d\n",
-                FaultName(fault), searchAgain ? " with a search before the store" : "", points, loaded,
+    const char* halves[] = {"", ", the even ones", ", the odd ones"};
+    std::printf("%s points%s%s: %d; success shown at %d (%d without the program stored), %zu store commands to "
+                "the model 1, %d ends in silence, next press stored %d\n",
+                FaultName(fault), searchAgain ? " with a search before the store" : "", halves[half], swept, loaded,
                 loadedNotStored, toModelOne, silentEnds, nextStored);
 }
 
 INSTANTIATE_TEST_SUITE_P(Faults, PresetsThenStore,
-                         ::testing::Values(Sweep{Fault::HangUp, false}, Sweep{Fault::Silence, false},
-                                           Sweep{Fault::HangUp, true}, Sweep{Fault::Late, false}),
+                         ::testing::Values(Sweep{Fault::HangUp, false}, Sweep{Fault::Silence, false, 1},
+                                           Sweep{Fault::Silence, false, 2}, Sweep{Fault::HangUp, true},
+                                           Sweep{Fault::Late, false}),
                          [](const auto& info) { return SweepName(info.param); });
 
 // A model 2 slow with the frequency list, as a long list makes it, is not a silent one: the store

@@ -11,7 +11,8 @@ constexpr const char* kCrLf = "\r\n";
 
 TEST(SerialExchange, ReplyIsEverythingUpToTheLineEndingEvenWhenItArrivesInPieces) {
     sim::Options options = Model(1, "121");
-    options.faults.split = true; // ":r00=121," then CR then LF, in three writes
+    options.faults.split = true; // ":r00=121," then CR then LF, in three writes 0.1 s apart
+    options.faults.splitGap = 0.1;
     Rig rig({{3, options}});
     ASSERT_TRUE(rig.Open(3));
 
@@ -115,7 +116,7 @@ TEST_P(Pieces, SixThousandCharactersAtATimeWithAPauseBetween) {
     rig.clock.onSleep = [&](double) {
         const std::size_t expected = (arrived.size() + 1) * 6000;
         rig.Sim(0).WaitForBytes(expected, 5.0);
-        rig.Sim(0).WaitForBytes(expected + 1, 0.05); // anything sent too early would show now
+        rig.Sim(0).WaitForBytes(expected + 1, 0.3); // anything sent too early would show now
         arrived.push_back(rig.Sim(0).BytesReceived());
     };
     const std::string command = ":w12=" + std::string(c.length - 7, '7');

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest-spi.h>
 
+#include <filesystem>
 #include <mutex>
 
 #include "Rig.h"
@@ -149,6 +150,23 @@ TEST(Simulator, FaultsHitFromACommandOnAndOnlyTheCommandsNamed) {
         for (const auto& [command, reply] : c.exchanges)
             EXPECT_EQ(rig.exchange.SendCommand(2, command, "\r\n", 0.1), reply) << c.label << ": " << command;
     }
+}
+
+// A generator that hangs up is gone, as an unplugged one is, and its device number stays its own
+// while it lives: a port search after the hang-up never finds a generator that another test
+// started meanwhile on a new pseudo-terminal.
+TEST(Simulator, AHungUpGeneratorsDeviceIsNotGivenToAnother) {
+    sim::Options options = Model(2, "200");
+    options.faults.disconnectAfter = 0;
+    Rig rig({{3, options}});
+    ASSERT_TRUE(rig.Open(3));
+    EXPECT_EQ(rig.exchange.SendCommand(2, ":r00=0,", "\r\n", 1.0), "");
+    rig.port.Close();
+    const std::string gone = rig.Sim(0).DevicePath();
+    EXPECT_FALSE(std::filesystem::exists(gone));
+
+    const sim::Simulator next(Model(2, "200"));
+    EXPECT_NE(next.DevicePath(), gone);
 }
 
 TEST(Simulator, AModel1HasNoMemorySlots) {

@@ -242,6 +242,8 @@ TEST_F(SlotApplicationTest, TheSwitchedOffSaveStillWritesTheDump) {
 // the earlier dump kept as it was.
 TEST_F(SlotApplicationTest, AGeneratorThatFallsSilentDuringTheUtilsWorkGetsNoHappyMessage) {
     ASSERT_EQ(app_->Start(), 0);
+    // The save falls silent at a program reading, whose reply carries a list: a short wait for it too.
+    app_->State().Generator.ListTimeout = 0.4;
     const std::string earlier = ":n01=Flu\r\n\r\n:r07=1,180,0,0,57,\r\n\r\n";
     install.Write("Data/Vorentix2Memory.txt", earlier);
     MainWindow& main = app_->Main();

@@ -99,7 +99,7 @@ TEST_F(QtDialogsTest, AnyOtherModeShowsNothing) {
     Seen seen;
     AnswerNextFileDialog(watch, seen, [](QFileDialog& d) { d.reject(); }); // would end a dialog shown in error
     EXPECT_EQ(OpenFile(rig.dir.Path(), filter, "", "", "x", 0, rig.folders), "");
-    QTest::qWait(50);
+    QTest::qWait(300); // the watch looks every 10 ms: a dialog shown meanwhile would be seen
     EXPECT_FALSE(seen.shown);
     EXPECT_EQ(fs::current_path(), fs::path(rig.folders.AppDir));
 }

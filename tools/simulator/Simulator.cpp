@@ -16,8 +16,6 @@ namespace vx::sim {
 
 namespace {
 
-constexpr double kSplitGap = 0.03; // seconds between the pieces of a split reply
-
 [[noreturn]] void Fail(const std::string& what) {
     throw std::runtime_error("generator simulator: " + what + ": " + std::strerror(errno));
 }
@@ -63,6 +61,10 @@ Simulator::~Simulator() {
     [[maybe_unused]] const ssize_t n = ::write(wake_[1], "x", 1);
     thread_.join();
     HangUp();
+    // Only now: the device went with the hang-up, as an unplugged bridge's does, but while the
+    // terminal's own end is open its number is not given to another pseudo-terminal, which a port
+    // search would then find in its place: another test's generator.
+    if (slave_ >= 0) ::close(slave_);
     ::close(wake_[0]);
     ::close(wake_[1]);
 }
@@ -136,8 +138,7 @@ bool Simulator::Pause(double seconds) {
 void Simulator::HangUp() {
     std::lock_guard lock(writeMutex_);
     if (master_ >= 0) ::close(master_);
-    if (slave_ >= 0) ::close(slave_);
-    master_ = slave_ = -1;
+    master_ = -1;
 }
 
 void Simulator::Reply(const std::string& text, const Faults& faults) {
@@ -151,7 +152,7 @@ void Simulator::Reply(const std::string& text, const Faults& faults) {
     }
     for (const std::string& piece : {text, std::string("\r"), std::string("\n")}) {
         WriteAll(piece);
-        if (piece != "\n" && !Pause(kSplitGap)) return;
+        if (piece != "\n" && !Pause(faults.splitGap)) return;
     }
 }
 

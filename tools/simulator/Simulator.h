@@ -20,6 +20,7 @@ struct Faults {
     bool silent = false;       // answers nothing
     bool noLineEnding = false; // replies without CR LF
     bool split = false;        // each reply in three writes: its text, CR, LF
+    double splitGap = 0.03;    // seconds between those writes
     double delay = 0;          // seconds before each reply
     int disconnectAfter = -1;  // answers that many commands, then hangs up at the next; -1 never
     // silent, noLineEnding, split and delay hit only from the command of this number on (0: the
