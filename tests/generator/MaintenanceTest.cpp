@@ -650,9 +650,9 @@ TEST(ReplyWaits, OnlyTheReadingOfAStoredProgramWaitsAsLongAsAList) {
         sim::Faults faults;
         bool succeeds;
     } cases[] = {
-        {"the test report's first list late, model 1", Operation::Report, 1, ":w12=", {.delay = 0.6}, false},
-        {"the test report's first list late, model 2", Operation::Report, 2, ":w12=", {.delay = 0.6}, false},
-        {"the memory save's program readings late", Operation::Save, 2, ":r07=", {.delay = 0.6}, true},
+        {"the test report's first list late, model 1", Operation::Report, 1, ":w12=", {.delay = 0.7}, false},
+        {"the test report's first list late, model 2", Operation::Report, 2, ":w12=", {.delay = 0.7}, false},
+        {"the memory save's program readings late", Operation::Save, 2, ":r07=", {.delay = 0.7}, true},
         {"silent from the test report's first list, model 1", Operation::Report, 1, "", {.silent = true}, false},
         {"silent from the test report's first list, model 2", Operation::Report, 2, "", {.silent = true}, false},
     };
@@ -668,8 +668,8 @@ TEST(ReplyWaits, OnlyTheReadingOfAStoredProgramWaitsAsLongAsAList) {
                 faults.hitOnly = c.slow;
                 faults.hitFrom = connect;
                 faults.hitUntil = connect + 8;
-                bench.rig.state.ReplyTimeout = 0.05f; // both waits over 0.5 s before the reply
-                bench.rig.state.ListTimeout = 2.0;    // 3.4 s to spare
+                bench.rig.state.ReplyTimeout = kShortReply; // both waits over 0.5 s before the reply
+                bench.rig.state.ListTimeout = 2.0;          // 3.3 s to spare
             } else {
                 // the handshake and the first five commands of the script answer
                 faults.hitFrom = connect + (c.model == 1 ? 2 : 0) + 5;
