@@ -494,12 +494,13 @@ struct Outcome {
 constexpr float kShortReply = 0.1f;
 constexpr double kShortList = 0.2;
 
-// Late: the reply to the command alone comes after both of its waits (the handshake keeps its own
-// 0.4 s), early in the next operation's firmware reading.
+// Late: the reply to the command alone comes 0.3 s after both of the waits it gets with the sweep's
+// waits (the handshake keeps its own 0.4 s), early in the next operation's firmware reading.
 double LateBy(const std::string& command) {
-    const auto is = [&](const char* head) { return command.rfind(head, 0) == 0; };
-    const double wait = is(":r80=") || is(":w81=") ? 0.4 : is(":r07=") ? kShortList : kShortReply;
-    return 2 * wait + 0.3;
+    GeneratorState waits;
+    waits.ReplyTimeout = kShortReply;
+    waits.ListTimeout = kShortList;
+    return 2 * ReplyWait(waits, command, SentFor::Other) + 0.3;
 }
 
 // Runs the operation; true when it reported a success (a happy message or a report).

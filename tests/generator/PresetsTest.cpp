@@ -498,8 +498,10 @@ sim::Faults FaultAt(Fault fault, int n, const std::string& command) {
     case Fault::Silence: return {.silent = true, .hitFrom = n};
     case Fault::Late: break;
     }
-    const double wait = command.rfind(":r00=", 0) == 0 ? 1.0 : command.rfind(":w12=", 0) == 0 ? kStoreList : kStoreReply;
-    return {.delay = 2 * wait + 0.3, .hitFrom = n, .hitUntil = n + 1};
+    GeneratorState waits;
+    waits.ReplyTimeout = kStoreReply;
+    waits.ListTimeout = kStoreList;
+    return {.delay = 2 * ReplyWait(waits, command, SentFor::ProgramLoad) + 0.3, .hitFrom = n, .hitUntil = n + 1};
 }
 
 const char* FaultName(Fault fault) {
